@@ -1,0 +1,113 @@
+// What the platform layer reads from the process's environment.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/host_lookup.h"
+#include "platform/paths.h"
+#include "platform/system_proxy.h"
+#include "platform/user_language.h"
+
+namespace xamu::platform {
+namespace {
+
+// Sets or clears environment variables for the life of the object.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values) {
+    for (const auto& [name, value] : values) {
+      const char* old = std::getenv(name);
+      saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+      if (value) {
+        setenv(name, value, 1);
+      } else {
+        unsetenv(name);
+      }
+    }
+  }
+  ~ScopedEnvironment() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(UserLanguage, LocaleNamesGiveWindowsLanguageIds) {
+  const std::pair<const char*, std::uint16_t> cases[] = {
+      {"es_MX.UTF-8", 0x080A}, {"es_ES.UTF-8", 0x0C0A}, {"en_US.UTF-8", 0x0409},
+      {"fr_FR.UTF-8", 0x040C}, {"es_XX", 0x040A},       {"de_DE@euro", 0x0407},
+      {"C", 0x0409},           {"POSIX", 0x0409},       {"xx_YY", 0x0409},
+  };
+  for (const auto& [locale, id] : cases) EXPECT_EQ(LangIdOfLocale(locale), id) << locale;
+}
+
+TEST(UserLanguage, LcAllThenLcMessagesThenLang) {
+  {
+    ScopedEnvironment env({{"LC_ALL", "es_MX.UTF-8"}, {"LC_MESSAGES", "fr_FR"}, {"LANG", "en_US"}});
+    EXPECT_EQ(UserDefaultLangId(), 0x080A);
+  }
+  {
+    ScopedEnvironment env({{"LC_ALL", nullptr}, {"LC_MESSAGES", "fr_FR"}, {"LANG", "es_ES"}});
+    EXPECT_EQ(UserDefaultLangId(), 0x040C);
+  }
+  {
+    ScopedEnvironment env({{"LC_ALL", ""}, {"LC_MESSAGES", nullptr}, {"LANG", nullptr}});
+    EXPECT_EQ(UserDefaultLangId(), 0x0409);
+  }
+}
+
+TEST(SystemProxy, EnvironmentProxiesAnswerAsANamedProxyList) {
+  {
+    ScopedEnvironment env({{"http_proxy", "http://user:secret@proxy1:8080/"},
+                           {"HTTP_PROXY", nullptr},
+                           {"https_proxy", nullptr},
+                           {"HTTPS_PROXY", "https://proxy2:8443"}});
+    const auto answer = QuerySystemProxy();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->access_type, kInternetOpenTypeProxy);
+    EXPECT_EQ(answer->proxy_list, "HTTP=proxy1:8080 HTTPS=proxy2:8443");
+  }
+  {
+    ScopedEnvironment env({{"http_proxy", nullptr},
+                           {"HTTP_PROXY", nullptr},
+                           {"https_proxy", nullptr},
+                           {"HTTPS_PROXY", nullptr}});
+    const auto answer = QuerySystemProxy();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->access_type, kInternetOpenTypeDirect);
+    EXPECT_EQ(answer->proxy_list, "");
+  }
+}
+
+TEST(Paths, ExecutableFolderAndControlFile) {
+  const std::string folder = ExecutableFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), '/');
+  EXPECT_EQ(folder.front(), '/');
+  {
+    ScopedEnvironment env({{"XAMU_CONTROL_INI", nullptr}});
+    EXPECT_EQ(ControlIniPath(), "/etc/XamuINI/eXamu.ini");
+  }
+  {
+    ScopedEnvironment env({{"XAMU_CONTROL_INI", "/tmp/other.ini"}});
+    EXPECT_EQ(ControlIniPath(), "/tmp/other.ini");
+  }
+}
+
+TEST(HostLookup, LoopbackResolvesAndNonsenseDoesNot) {
+  EXPECT_TRUE(HostResolves("localhost"));
+  EXPECT_TRUE(HostResolves("127.0.0.1"));
+  EXPECT_FALSE(HostResolves("no-such-host.invalid"));
+}
+
+}  // namespace
+}  // namespace xamu::platform
