@@ -1,0 +1,623 @@
+// xamu-service as the launcher meets it: the real binary on loopback, called through the
+// project's own clients, packet transfer and table builders.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+#include "encoding/compresion.h"
+#include "encoding/errors.h"
+#include "encoding/reader.h"
+#include "encoding/text_encoding.h"
+#include "encoding/value_type.h"
+#include "encoding/writer.h"
+#include "platform/file_times.h"
+#include "platform/local_time.h"
+#include "service/clientes.h"
+#include "service/http_transport.h"
+#include "service/paquetes.h"
+#include "service/service_errors.h"
+#include "support/recording_ui.h"
+#include "support/run_command.h"
+#include "support/temp_dir.h"
+#include "tables/catalogo.h"
+#include "tables/data_packet.h"
+#include "tables/grabar_tabla.h"
+
+extern char** environ;
+
+namespace xamu {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int16_t kIDCliente = 17;
+constexpr std::int16_t kIDUsuario = 203;
+const std::vector<std::string> kProgramas = {"XamuReportes.exe", "XamuGraficos.dll",
+                                             "XamuIconos.res"};
+
+// The running binary. Its first line on standard output gives the address; the rest of its
+// output is not read.
+class ServiceProcess {
+ public:
+  explicit ServiceProcess(const std::vector<std::string>& args) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    std::vector<std::string> argv = {XAMU_SERVICE_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& a : argv) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    const int rc = posix_spawn(&pid_, argv[0].c_str(), &actions, nullptr, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (rc != 0) {
+      close(out[0]);
+      throw std::runtime_error("cannot start xamu-service");
+    }
+    pollfd fd{out[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&fd, 1, 10'000) > 0 && read(out[0], &c, 1) == 1 && c != '\n') first_line_ += c;
+    close(out[0]);
+  }
+  ~ServiceProcess() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  ServiceProcess(const ServiceProcess&) = delete;
+  ServiceProcess& operator=(const ServiceProcess&) = delete;
+
+  const std::string& FirstLine() const { return first_line_; }
+  std::string Url() const { return first_line_.substr(first_line_.find("http://")); }
+  int Port() const { return std::stoi(first_line_.substr(first_line_.rfind(':') + 1)); }
+
+  // Sends the signal and returns the exit code (-1 when it did not exit normally).
+  int Stop(int signal = SIGTERM) {
+    kill(pid_, signal);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string first_line_;
+};
+
+TipoArregloByte ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return TipoArregloByte((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+TipoArregloByte Decompressed(TipoArregloByte bytes) {
+  MemoryStream stream(std::move(bytes));
+  DescomprimirStream(stream);
+  return stream.Take();
+}
+
+MemoryStream DecompressedStream(TipoArregloByte bytes) {
+  MemoryStream stream;
+  DescomprimirArreglo(stream, bytes);
+  return stream;
+}
+
+// Runs `call` and returns the kind and message of the Error it raises ("" when none).
+std::string RaisedError(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const Error& e) {
+    return e.Kind() + ": " + e.what();
+  }
+  return "";
+}
+
+std::size_t CountLines(const std::string& text, const std::string& fragment) {
+  std::size_t count = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    count += line.find(fragment) != std::string::npos;
+  return count;
+}
+
+// A fresh copy of the sample content for each test, served on a free port.
+class XamuService : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* v :
+         {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+      unsetenv(v);
+    }
+    fs::copy(XAMU_SERVICE_SAMPLE_CONTENT, content_, fs::copy_options::recursive);
+    service_ = std::make_unique<ServiceProcess>(
+        std::vector<std::string>{"--content", content_.string(), "--log", log_.string()});
+    ASSERT_TRUE(service_->FirstLine().starts_with("listening on http://127.0.0.1:"))
+        << service_->FirstLine();
+    ASSERT_EQ(service_->FirstLine(),
+              "listening on http://127.0.0.1:" + std::to_string(service_->Port()));
+  }
+
+  void TearDown() override {
+    if (service_) {
+      EXPECT_EQ(service_->Stop(), 0);
+    }
+  }
+
+  ServiceSettings Settings() const {
+    ServiceSettings s;
+    s.URLServ = service_->Url();
+    return s;
+  }
+  std::unique_ptr<ISincronizacion> Sincronizacion() const {
+    return CrearClienteSincronizacion(Settings());
+  }
+  std::unique_ptr<IAutenticacionNEW> Autenticacion() const {
+    return CrearClienteAutenticacion(Settings());
+  }
+
+  void SetFaults(const std::string& text) const { WriteText(content_ / "faults.ini", text); }
+  std::string Log() const { return ReadText(log_); }
+
+  struct Answer {
+    bool result = false;
+    std::int16_t CodigoError = 0;
+    std::uint8_t ProximaAccion = 0;
+    std::int32_t Status = 0;
+    SincronizacionArchivoInformacion entries;
+    TipoArregloSmallInt ArregloFormatos;
+    std::string PasoSincronizacion;
+  };
+
+  Answer Whole() const {
+    Answer a;
+    TipoArregloByte bytes;
+    a.result =
+        Sincronizacion()->Sincronizar(kIDCliente, kIDUsuario, a.entries, bytes, 0, false, true,
+                                      a.CodigoError, a.ProximaAccion, a.Status, a.ArregloFormatos);
+    return a;
+  }
+
+  Answer InPackets(std::int16_t TamanoPaquete) const {
+    Answer a;
+    TipoArregloByte bytes;
+    testing::RecordingUi ui;
+    a.result = SincronizarEnPaquetes(*Sincronizacion(), kIDCliente, kIDUsuario, 0, false, true,
+                                     TamanoPaquete, bytes, a.CodigoError, a.ProximaAccion, a.Status,
+                                     a.entries, a.ArregloFormatos, ui, "Sincronizando",
+                                     a.PasoSincronizacion);
+    return a;
+  }
+
+  SesionAutenticada Session() const {
+    SesionAutenticada s;
+    Autenticacion()->AutenticarCliente({}, "equipo-prueba", s);
+    return s;
+  }
+
+  testing::TempDir dir_;
+  fs::path content_ = dir_.Path() / "content";
+  fs::path log_ = dir_.Path() / "requests.log";
+  std::unique_ptr<ServiceProcess> service_;
+};
+
+TEST_F(XamuService, AnswersOnBothAddressFormsAndLogsEachRequest) {
+  for (const std::string host : {"127.0.0.1", "localhost"}) {
+    ServiceSettings settings;
+    settings.URLServ = "http://" + host + ":" + std::to_string(service_->Port());
+    SesionAutenticada s;
+    CrearClienteAutenticacion(settings)->AutenticarCliente({}, "equipo", s);
+    EXPECT_EQ(s.IDUsuario, kIDUsuario) << host;
+    std::int16_t codigo = -1;
+    std::uint8_t accion = 0;
+    std::int32_t status = 0;
+    CrearClienteSincronizacion(settings)->SincronizarConfirmar(kIDUsuario, true, codigo, accion,
+                                                               status, 0);
+    EXPECT_EQ(codigo, 0) << host;
+  }
+  EXPECT_EQ(
+      Log(),
+      "POST\t/AutenticacionNEW.exe/soap/IAutenticacionNEW\t"
+      "\"urn:AutenticacionNEWIntf-IAutenticacionNEW#AutenticarCliente\"\tAutenticarCliente\t200\n"
+      "POST\t/Sincronizacion.exe/soap/ISincronizacion\t"
+      "\"urn:SincronizacionIntf-ISincronizacion#SincronizarConfirmar\"\tSincronizarConfirmar\t200\n"
+      "POST\t/AutenticacionNEWWAD.Prueba/soap/IAutenticacion\t"
+      "\"urn:AutenticacionNEWIntf-IAutenticacionNEW#AutenticarCliente\"\tAutenticarCliente\t200\n"
+      "POST\t/SincronizacionWAD.prueba/soap/ISincronizacion\t"
+      "\"urn:SincronizacionIntf-ISincronizacion#"
+      "SincronizarConfirmar\"\tSincronizarConfirmar\t200\n");
+}
+
+TEST_F(XamuService, AutenticarClienteOpensTheContentSession) {
+  const SesionAutenticada s = Session();
+  EXPECT_EQ(s.IDCliente, kIDCliente);
+  EXPECT_EQ(s.IDUsuario, kIDUsuario);
+  EXPECT_EQ(s.IDPais, 1);
+  EXPECT_EQ(s.NombreCliente, "Grupo Financiero Altiplano");
+  EXPECT_EQ(s.NombreUsuario,
+            "Mar\xC3\xAD"
+            "a Garc\xC3\xAD"
+            "a L\xC3\xB3pez");
+  EXPECT_EQ(s.CodigoError, 0);
+
+  // The update list: vaList, a name and a date per program file, vaNull.
+  MemoryStream programas = DecompressedStream(s.ArregloProgramas);
+  TReader lista(programas);
+  lista.CheckValue(TValueType::vaList);
+  for (const std::string& nombre : kProgramas) {
+    ASSERT_FALSE(lista.EndOfList());
+    EXPECT_EQ(Utf16ToUtf8(lista.ReadString()), nombre);
+    EXPECT_EQ(static_cast<double>(lista.ReadFloat()),
+              *platform::LastWriteTime((content_ / "programas" / nombre).string()));
+  }
+  lista.CheckValue(TValueType::vaNull);
+
+  // The user record: nine strings and the sign-up date.
+  MemoryStream datos = DecompressedStream(s.ArregloDatosUsuario);
+  TReader registro(datos);
+  std::vector<std::string> textos;
+  for (int i = 0; i < 9; ++i) textos.push_back(Utf16ToUtf8(registro.ReadString()));
+  EXPECT_EQ(textos,
+            (std::vector<std::string>{
+                "Grupo Financiero Altiplano, S.A. de C.V.",
+                "Mar\xC3\xAD"
+                "a Garc\xC3\xAD"
+                "a L\xC3\xB3pez",
+                "Av. Paseo de la Reforma 250, piso 12, Col. Ju\xC3\xA1rez, Ciudad de M\xC3\xA9xico",
+                "52", "55", "5555-0123", "", "", "maria.garcia@altiplano.example"}));
+  EXPECT_EQ(static_cast<double>(registro.ReadFloat()),
+            platform::LocalToFloatDate({2019, 3, 14, 9, 30, 0, 0}));
+  EXPECT_TRUE(registro.AtEnd());
+}
+
+TEST_F(XamuService, GrabarDatosUsuariosStoresTheRecordForTheNextSession) {
+  const auto record = [](std::int16_t cliente, std::int16_t usuario, const std::string& nombre) {
+    MemoryStream stream;
+    {
+      TWriter w(stream);
+      w.WriteInteger(std::int32_t{cliente});
+      w.WriteInteger(std::int32_t{usuario});
+      for (const std::string& s :
+           {nombre, std::string("Calle 5 de Mayo 12"), std::string("52"), std::string("33"),
+            std::string("3333-4444"), std::string(""), std::string("3333-4445"),
+            std::string("ana@altiplano.example")}) {
+        w.WriteString(Utf8ToUtf16(s));
+      }
+    }
+    return ComprimirArreglo(std::move(stream));
+  };
+  const auto grabar = [&](TipoArregloByte bytes) {
+    std::int16_t codigo = 0;
+    std::uint8_t accion = 0;
+    std::int32_t status = 0;
+    Autenticacion()->GrabarDatosUsuarios(codigo, accion, status, bytes);
+    return codigo;
+  };
+
+  EXPECT_EQ(grabar(record(kIDCliente, 999, "Otra Persona")), 67);  // not the session's user
+  EXPECT_EQ(grabar(record(kIDCliente, kIDUsuario, "Ana Torres")), 0);
+  EXPECT_EQ(RaisedError([&] {
+              grabar({1, 2, 3});
+            }).rfind("ERemotableException: The user record does not decode", 0),
+            0u);
+
+  const SesionAutenticada s = Session();
+  MemoryStream datos = DecompressedStream(s.ArregloDatosUsuario);
+  TReader r(datos);
+  std::vector<std::string> textos;
+  for (int i = 0; i < 9; ++i) textos.push_back(Utf16ToUtf8(r.ReadString()));
+  // The company and the sign-up date are the service's; the rest is what was stored.
+  EXPECT_EQ(textos,
+            (std::vector<std::string>{"Grupo Financiero Altiplano, S.A. de C.V.", "Ana Torres",
+                                      "Calle 5 de Mayo 12", "52", "33", "3333-4444", "",
+                                      "3333-4445", "ana@altiplano.example"}));
+  EXPECT_EQ(static_cast<double>(r.ReadFloat()),
+            platform::LocalToFloatDate({2019, 3, 14, 9, 30, 0, 0}));
+}
+
+TEST_F(XamuService, EveryTableOfTheCatalogueBuildsItsDatasetFile) {
+  const Answer a = Whole();
+  ASSERT_TRUE(a.result);
+  EXPECT_EQ(a.CodigoError, 0);
+  EXPECT_EQ(a.ArregloFormatos, (TipoArregloSmallInt{1, 2, 3}));
+
+  std::set<std::int16_t> served;
+  testing::TempDir tables;
+  testing::RecordingUi ui;
+  for (const Archivo1Sincronizacion& e : a.entries) {
+    SCOPED_TRACE(e.Nombre);
+    served.insert(e.IDObjeto);
+    EXPECT_EQ(e.Longitud, static_cast<std::int32_t>(e.Datos.size()));
+    MemoryStream datos = DecompressedStream(e.Datos);
+    std::int16_t codigo = 0;
+    GrabarTablaCDS(e.IDObjeto, tables.Path().string(), e.Nombre, datos, codigo, ui, {});
+    ASSERT_EQ(codigo, 0);
+    const DataPacket packet = ReadDataPacket(ReadBytes(tables.Path() / e.Nombre));
+    EXPECT_GT(packet.RowCount(), 0u);
+    // A packet table is saved with the columns the service put into it: the catalogue's.
+    const EntradaCatalogo* tabla = BuscarTabla(e.IDObjeto);
+    ASSERT_NE(tabla, nullptr);
+    if (!tabla->columnas.empty()) {
+      ASSERT_EQ(packet.columns.size(), tabla->columnas.size());
+      for (std::size_t i = 0; i < packet.columns.size(); ++i) {
+        EXPECT_EQ(packet.columns[i], DescribirColumna(tabla->columnas[i]));
+      }
+    }
+  }
+  EXPECT_TRUE(ui.avisos.empty());
+  std::set<std::int16_t> catalogue;
+  for (const EntradaCatalogo& t : Catalogo()) catalogue.insert(t.IDObjeto);
+  EXPECT_EQ(served, catalogue);
+
+  // Values that need more than TWriter: a Boolean in Discriminado, fractional and whole
+  // amounts, an escaped line break; and the columns IDObjeto 21 declares for itself.
+  const auto dump = [&](const std::string& nombre) {
+    const testing::CommandResult r =
+        testing::RunCommand({XAMU_TOOL_PATH, "cds-dump", (tables.Path() / nombre).string()});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    return r.out;
+  };
+  EXPECT_NE(dump("Formatos.cds")
+                .find("[1,0,1,\"Banca m\xC3\xBAltiple CNBV\",\"Bancos M\xC3\xA9xico\","
+                      "\"BM-MX\",1,1,4,78,78,1,true,2000,2099,2,3]"),
+            std::string::npos);
+  EXPECT_NE(dump("Modelos.cds")
+                .find("Revisi\xC3\xB3n anual.\",3,0.3333,0.3333,0.3334,0.125,0.125,0.25,1]"),
+            std::string::npos);
+  const std::string plantillas = dump("Plantillas.cds");
+  EXPECT_TRUE(plantillas.starts_with(
+      "{\"columns\":[{\"name\":\"IDPlantilla\",\"type\":\"int16\",\"width\":null},"
+      "{\"name\":\"IDIdioma\",\"type\":\"int16\",\"width\":null},"
+      "{\"name\":\"Descripcion\",\"type\":\"text\",\"width\":40},"
+      "{\"name\":\"Paginas\",\"type\":\"int32\",\"width\":null},"
+      "{\"name\":\"Activa\",\"type\":\"bool\",\"width\":null},"
+      "{\"name\":\"CostoMensual\",\"type\":\"currency\",\"width\":null}]"))
+      << plantillas;
+  EXPECT_NE(plantillas.find("[2,1,\"Comparativo contra el estrato\",12,true,150.5]"),
+            std::string::npos)
+      << plantillas;
+}
+
+TEST_F(XamuService, PacketsReassembleIntoTheWholeAnswer) {
+  const Answer whole = Whole();
+  std::size_t total = 0;
+  for (const Archivo1Sincronizacion& e : whole.entries) total += e.Datos.size();
+  ASSERT_GT(total, 2000u);
+  ASSERT_LT(total, 32767u);
+
+  struct Case {
+    std::int16_t TamanoPaquete;
+    std::size_t fetches;  // SincronizarTraerPaquetes calls
+  };
+  const Case cases[] = {
+      {1000, (total + 999) / 1000 - 1},
+      {static_cast<std::int16_t>(total / 2 + 1), 1},
+      {static_cast<std::int16_t>(total), 0},
+      {0, 0},  // the whole answer in one packet
+      {-5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.TamanoPaquete);
+    const std::size_t before = CountLines(Log(), "\tSincronizarTraerPaquetes\t200");
+    const Answer a = InPackets(c.TamanoPaquete);
+    EXPECT_TRUE(a.result);
+    EXPECT_EQ(a.CodigoError, 0);
+    EXPECT_EQ(a.ArregloFormatos, whole.ArregloFormatos);
+    EXPECT_EQ(a.entries, whole.entries);
+    EXPECT_EQ(a.PasoSincronizacion, "T : 002");
+    EXPECT_EQ(CountLines(Log(), "\tSincronizarTraerPaquetes\t200") - before, c.fetches);
+  }
+}
+
+TEST_F(XamuService, ProgramFilesArriveAlikeByDownloadAndThroughTheService) {
+  HttpTransport http({service_->Url(), 60'000, "", "", ""});
+  const auto get = [&](const std::string& nombre) {
+    const HttpResponse r = http.Get(service_->Url() + "/Programas/" + nombre);
+    EXPECT_EQ(r.status, 200) << nombre;
+    return TipoArregloByte(r.body.begin(), r.body.end());
+  };
+  const auto whole = [&](const std::string& nombre) {
+    TipoArregloByte bytes;
+    Sincronizacion()->SincronizarProgramas(nombre, bytes);
+    return bytes;
+  };
+  const auto packets = [&](const std::string& nombre) {
+    auto client = Sincronizacion();
+    TipoArregloByte bytes;
+    std::int16_t n = 0;
+    const bool result =
+        client->SincronizarProgramasGenerarPaquetes(kIDUsuario, nombre, bytes, 100, n);
+    MemoryStream buffer(bytes);
+    buffer.Seek(buffer.Size());
+    TraerPaquetes(*client, kIDUsuario, n, buffer, bytes, result, {});
+    return buffer.Take();
+  };
+  const std::pair<const char*, std::function<TipoArregloByte(const std::string&)>> ways[] = {
+      {"GET", get},
+      {"GET in lower case",
+       [&](const std::string& n) {
+         std::string lower = n;
+         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+         return get(lower);
+       }},
+      {"SincronizarProgramas", whole},
+      {"in packets", packets},
+  };
+  for (const std::string& nombre : kProgramas) {
+    const TipoArregloByte file = ReadBytes(content_ / "programas" / nombre);
+    const bool stored = nombre.ends_with(".res");
+    for (const auto& [way, fetch] : ways) {
+      SCOPED_TRACE(nombre + " " + way);
+      const TipoArregloByte received = fetch(nombre);
+      EXPECT_EQ(stored ? received : Decompressed(received), file);
+    }
+  }
+  EXPECT_EQ(http.Get(service_->Url() + "/Programas/Falta.exe").status, 404);
+  EXPECT_EQ(RaisedError([&] { whole("Falta.exe"); }),
+            "ERemotableException: No program file named Falta.exe");
+}
+
+TEST_F(XamuService, EachFaultGivesTheClientErrorItShould) {
+  const std::string sync = EndpointSincronizacion(service_->Url());
+  struct Case {
+    const char* faults;
+    std::function<void()> call;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"[Sincronizar]\nSoapFault=Base de datos no disponible\n", [&] { Whole(); },
+       "ERemotableException: Base de datos no disponible"},
+      {"[*]\nHttpStatus=503\n", [&] { Whole(); },
+       "ESOAPHTTPException: Service Unavailable (503) - '" + sync + "'"},
+      {"[*]\nHttpStatus=503\n[Sincronizar]\nHttpStatus=502\n", [&] { Whole(); },
+       "ESOAPHTTPException: Bad Gateway (502) - '" + sync + "'"},
+      {"[SincronizarConfirmar]\nCortar=1\n",
+       [&] {
+         std::int16_t c = 0;
+         std::uint8_t p = 0;
+         std::int32_t s = 0;
+         Sincronizacion()->SincronizarConfirmar(kIDUsuario, true, c, p, s, 0);
+       },
+       "ESOAPHTTPException: Empty reply from server"},
+      {"[GET]\nCortar=1\n",
+       [&] {
+         HttpTransport({service_->Url(), 60'000, "", "", ""})
+             .Get(service_->Url() + "/Programas/XamuGraficos.dll");
+       },
+       "ESOAPHTTPException: Empty reply from server"},
+      {"[SincronizarTraerPaquetes]\nHttpStatus=500\n", [&] { InPackets(1000); },
+       "ESOAPResponseError: Invalid SOAP Response"},
+      {"[SincronizarGenerarPaquetes]\nPaqueteCorto=2\n", [&] { InPackets(1000); },
+       "EReadError: Stream read error"},
+      {"[SincronizarGenerarPaquetes]\nPaqueteFaltante=3\n", [&] { InPackets(1000); },
+       "EReadError: Stream read error"},
+      {"[AutenticarCliente]\nSoapFault=Usuario bloqueado\n", [&] { Session(); },
+       "ERemotableException: Usuario bloqueado"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faults);
+    SetFaults(c.faults);
+    EXPECT_EQ(RaisedError(c.call), c.error);
+  }
+  // Switched off again without a restart.
+  fs::remove(content_ / "faults.ini");
+  EXPECT_TRUE(InPackets(1000).result);
+  EXPECT_GE(CountLines(Log(), "\tSincronizarConfirmar\tdropped"), 1u);
+}
+
+TEST_F(XamuService, CodesOfTheFaultFileReachEveryAnswer) {
+  SetFaults("[*]\nCodigoError=72\nStatus=9001\nProximaAccion=3\n");
+  for (const Answer& a : {Whole(), InPackets(1000)}) {
+    EXPECT_FALSE(a.result);
+    EXPECT_EQ(a.CodigoError, 72);
+    EXPECT_EQ(a.Status, 9001);
+    EXPECT_EQ(a.ProximaAccion, 3);
+    EXPECT_TRUE(a.entries.empty());
+  }
+  EXPECT_EQ(CountLines(Log(), "SincronizarTraerPaquetes"), 0u);
+  const SesionAutenticada s = Session();
+  EXPECT_EQ(s.CodigoError, 72);
+  EXPECT_EQ(s.Status, 9001);
+  std::int16_t codigo = 0;
+  std::uint8_t accion = 0;
+  std::int32_t status = 0;
+  Sincronizacion()->SincronizarConfirmar(kIDUsuario, true, codigo, accion, status, 0);
+  EXPECT_EQ(codigo, 72);
+
+  // A slow answer still arrives, late.
+  SetFaults("[SincronizarConfirmar]\nDemoraMs=400\n");
+  const auto start = std::chrono::steady_clock::now();
+  Sincronizacion()->SincronizarConfirmar(kIDUsuario, true, codigo, accion, status, 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+  EXPECT_EQ(codigo, 0);
+}
+
+TEST_F(XamuService, ServesWhatTheContentHoldsNowWithoutARestart) {
+  std::string sesion = ReadText(content_ / "sesion.ini");
+  sesion.replace(sesion.find("Sincronizacion="), 15,
+                 "Sincronizacion=XamuIconos.res, xamureportes.exe");
+  WriteText(content_ / "sesion.ini", sesion);
+  // An IDObjeto the catalogue does not know is served too; the launcher skips it.
+  WriteText(content_ / "tablas" / "500_Extra.cds.tsv", "Id:int16\tTexto:text(10)\n7\tsiete\n");
+
+  const Answer a = Whole();
+  ASSERT_GE(a.entries.size(), 3u);
+  EXPECT_EQ(a.entries[0].IDObjeto, 1);
+  EXPECT_EQ(a.entries[0].Nombre, "XamuIconos.res");
+  EXPECT_EQ(a.entries[0].Datos, ReadBytes(content_ / "programas" / "XamuIconos.res"));
+  EXPECT_EQ(a.entries[1].IDObjeto, 1);
+  EXPECT_EQ(a.entries[1].Nombre, "XamuReportes.exe");
+  EXPECT_EQ(Decompressed(a.entries[1].Datos),
+            ReadBytes(content_ / "programas" / "XamuReportes.exe"));
+  EXPECT_EQ(a.entries.back().IDObjeto, 1300);
+  const auto extra = std::find_if(a.entries.begin(), a.entries.end(),
+                                  [](const auto& e) { return e.IDObjeto == 500; });
+  ASSERT_NE(extra, a.entries.end());
+  EXPECT_EQ(Decompressed(extra->Datos),
+            (TipoArregloByte{0x01, 0x02, 0x07, 0x06, 0x05, 's', 'i', 'e', 't', 'e', 0x00}));
+}
+
+TEST(XamuServiceCommandLine, RefusesWhatItCannotServeAndStopsOnSigint) {
+  testing::TempDir dir;
+  const fs::path content = dir.Path() / "content";
+  fs::copy(XAMU_SERVICE_SAMPLE_CONTENT, content, fs::copy_options::recursive);
+  ServiceProcess running({"--content", content.string()});
+  ASSERT_TRUE(running.FirstLine().starts_with("listening on http://127.0.0.1:"));
+
+  const fs::path broken = dir.Path() / "broken";
+  fs::copy(content, broken, fs::copy_options::recursive);
+  WriteText(broken / "tablas" / "6_Paises.cds.tsv",
+            "IDPais\tIDPaisFD\tPaisActivo\tIDIdioma\tDescripcion\tNick\tIDMoneda\n"
+            "1\t1\ttrue\t1\tM\xC3\xA9xico\tMEX\t1\nx\t2\ttrue\t1\tArgentina\tARG\t2\n");
+  const std::string port = std::to_string(running.Port());
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{}, "usage: xamu-service --content DIR [--port N] [--log FILE]\n"},
+      {{"--content", content.string(), "--port", "70000"},
+       "usage: xamu-service --content DIR [--port N] [--log FILE]\n"},
+      {{"--content", (dir.Path() / "none").string()},
+       "xamu-service: " + (dir.Path() / "none" / "sesion.ini").string() + ": missing\n"},
+      {{"--content", broken.string()},
+       "xamu-service: " + (broken / "tablas" / "6_Paises.cds.tsv").string() +
+           " line 3: \"x\" is not a valid value for column IDPais\n"},
+      {{"--content", content.string(), "--port", port},
+       "xamu-service: cannot listen on 127.0.0.1:" + port + "\n"},
+  };
+  for (const auto& [args, err] : cases) {
+    std::vector<std::string> argv = {XAMU_SERVICE_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const testing::CommandResult r = testing::RunCommand(argv);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, err);
+  }
+  EXPECT_EQ(running.Stop(SIGINT), 0);
+}
+
+}  // namespace
+}  // namespace xamu
