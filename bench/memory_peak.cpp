@@ -23,7 +23,6 @@
 #include "platform/process_memory.h"
 #include "service/service_names.h"
 #include "service/soap_writer.h"
-#include "support/silent_ui.h"
 #include "tables/grabar_tabla.h"
 
 extern char** environ;
@@ -77,9 +76,8 @@ void Tabla() {
   Report(
       "tabla", "file", [&] { stream.Assign(Tabla13Stream(kRows)); },
       [&] {
-        testing::SilentUi ui;
         std::int16_t code = 0;
-        GrabarTablaCDS(kIDObjetoTabla13, folder.Path(), "tabla13.cds", stream, code, ui, {});
+        GrabarTablaCDS(kIDObjetoTabla13, folder.Path(), "tabla13.cds", stream, code);
         if (code != 0) std::exit(3);
       },
       [&] { return std::filesystem::file_size(folder.File("tabla13.cds")); });

@@ -10,7 +10,6 @@
 #include "heap.h"
 #include "platform/file_system.h"
 #include "rounds.h"
-#include "support/silent_ui.h"
 #include "tables/data_packet.h"
 #include "tables/grabar_tabla.h"
 #include "tables/packet_values.h"
@@ -31,9 +30,8 @@ TableInput& Input(int rows) {
   if (it != inputs.end()) return it->second;
   TableInput input{MemoryStream(bench::Tabla13Stream(rows)), {}};
   bench::TempFolder folder;
-  testing::SilentUi ui;
   std::int16_t code = 0;
-  GrabarTablaCDS(bench::kIDObjetoTabla13, folder.Path(), kFileName, input.stream, code, ui, {});
+  GrabarTablaCDS(bench::kIDObjetoTabla13, folder.Path(), kFileName, input.stream, code);
   if (code != 0) throw std::runtime_error("GrabarTablaCDS failed: " + std::to_string(code));
   input.file = platform::ReadFileBytes(folder.File(kFileName)).value();
   const DataPacket packet = ReadDataPacket(input.file);
@@ -53,13 +51,10 @@ void Counters(benchmark::State& state, const TableInput& input) {
 void GrabarTablaXamu(benchmark::State& state, bench::Heap heap) {
   TableInput& input = Input(static_cast<int>(state.range(0)));
   bench::TempFolder folder;
-  testing::SilentUi ui;
-  const DatosAviso sesion;
   const bench::HeapRegime regime(heap);
   const auto build = [&] {
     std::int16_t code = 0;
-    GrabarTablaCDS(bench::kIDObjetoTabla13, folder.Path(), kFileName, input.stream, code, ui,
-                   sesion);
+    GrabarTablaCDS(bench::kIDObjetoTabla13, folder.Path(), kFileName, input.stream, code);
     return code == 0;
   };
   build();  // warm-up

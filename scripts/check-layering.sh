@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a file of a lower layer includes a header of a higher one, or when the core
 # includes Qt or the service and the tables include the message catalogue. The layers, from
-# the bottom: platform; encoding; service and tables; sync; launcher and ui. The
+# the bottom: platform; encoding; service, tables and installation; sync; launcher and ui. The
 # user-interface interface and the codes (ui/interfaz_usuario.h, ui/codigos.h) are
 # header-only targets of the ground floor.
 set -euo pipefail
@@ -11,7 +11,7 @@ level() {
   case "$1" in
     ui/interfaz_usuario.h | ui/codigos.h | platform/*) echo 0 ;;
     encoding/*) echo 1 ;;
-    service/* | tables/*) echo 2 ;;
+    service/* | tables/* | installation/*) echo 2 ;;
     sync/*) echo 3 ;;
     launcher/* | ui/*) echo 4 ;;
     *) echo -1 ;;
@@ -38,9 +38,9 @@ while IFS= read -r file; do
   fi
 done < <(find src -name '*.h' -o -name '*.cpp' | sort)
 
-if grep -rln --include='*.h' --include='*.cpp' -e '#include "ui/mensajes.h"' -e '#include <Q' \
-  src/service src/tables; then
-  echo "layering: the files above reach the catalogue or Qt from the service or the tables"
+if grep -rln --include='*.h' --include='*.cpp' -e '#include "ui/' -e '#include <Q' \
+  src/service src/tables src/installation; then
+  echo "layering: the files above reach the user interface from the service, the tables or the installation"
   failures=$((failures + 1))
 fi
 

@@ -1,25 +1,32 @@
 #include "launcher/colocar_programa.h"
 
 #include "encoding/compresion.h"
+#include "installation/colocar_archivo.h"
+#include "installation/destino.h"
+#include "platform/errors.h"
 #include "platform/paths.h"
-#include "tables/file_checks.h"
 
 namespace xamu {
 
-bool ColocarPrograma(MemoryStream& buffer, const TipoSyncPrograma& programa,
-                     const std::string& RutaAplicacion, platform::FileSystem& archivos) {
+ColocacionPrograma ColocarPrograma(MemoryStream& buffer, const TipoSyncPrograma& programa,
+                                   const std::string& RutaAplicacion,
+                                   platform::FileSystem& archivos) {
   // A name from the service that names another folder is refused, not followed.
-  if (!platform::IsPlainFileName(programa.Archivo)) return false;
+  if (!platform::IsPlainFileName(programa.Archivo)) return {};
   const DestinoPrograma destino = DestinoDe(RutaAplicacion, programa.Archivo);
-  const std::string path = destino.carpeta + programa.Archivo;
-  if (archivos.FileExists(path)) (void)archivos.SetNormalAttributes(path);
-  buffer.Seek(0);
-  if (destino.comprimido) DescomprimirStream(buffer);
-  archivos.ReplaceFileAtomically(path, {buffer.Bytes()}, destino.ejecutable ? 0755 : 0644);
-  if (!ArchivoRecienGrabado(path, archivos)) return false;
-  FijarFechaDos(path, programa.Fecha, archivos);
-  (void)archivos.SetReadOnlyAttribute(path);
-  return FechaGrabadaCercana(path, programa.Fecha, archivos);
+  try {
+    buffer.Seek(0);
+    if (destino.comprimido) DescomprimirStream(buffer);
+  } catch (const std::exception& e) {
+    return {.colocado = false, .error_kind = KindName(e), .error_message = e.what()};
+  }
+  const PlacementOutcome colocado = PlaceFile(
+      destino.carpeta + programa.Archivo, {buffer.Bytes()},
+      {.executable = destino.ejecutable, .date = programa.Fecha, .read_only = true}, archivos);
+  if (!colocado.written) {
+    return {.colocado = false, .error_kind = colocado.error_kind, .error_message = colocado.reason};
+  }
+  return {.colocado = colocado.fresh && colocado.dated, .error_kind = {}, .error_message = {}};
 }
 
 }  // namespace xamu

@@ -8,13 +8,23 @@
 
 namespace xamu {
 
+// What placing a fetched program file came to; either way short of success is notice 24.
+// Refused by a check (a name that would leave its folder, a file not fresh or not carrying
+// the server's date): the notice's own text. Stopped by an error (data that does not
+// decompress, a file that cannot be written): the notice quotes its kind and message.
+struct ColocacionPrograma {
+  bool colocado = false;
+  std::string error_kind;  // empty when a check refused the file
+  std::string error_message;
+
+  explicit operator bool() const { return colocado; }
+};
+
 // Writes one fetched file into its place: decompressed (a RES file as received), replacing
-// the previous one atomically, with the server's date, read-only. False when the file is
-// not in place afterwards as it should be (not fresh, its date not the server's, or a name
-// that would leave its folder): the caller's notice 24. Any other failure is raised for the
-// caller's notice 24 with the error's text. The buffer is left holding what was written.
-bool ColocarPrograma(MemoryStream& buffer, const TipoSyncPrograma& programa,
-                     const std::string& RutaAplicacion,
-                     platform::FileSystem& archivos = platform::RealFileSystem());
+// the previous one atomically, with the server's date, read-only. Raises nothing. The
+// buffer is left holding what was written.
+ColocacionPrograma ColocarPrograma(MemoryStream& buffer, const TipoSyncPrograma& programa,
+                                   const std::string& RutaAplicacion,
+                                   platform::FileSystem& archivos = platform::RealFileSystem());
 
 }  // namespace xamu

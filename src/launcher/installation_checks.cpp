@@ -13,27 +13,19 @@ namespace {
 constexpr int kIntentos = 5;
 constexpr int kEsperaMilisegundos = 400;
 
-std::string WithSeparator(std::string folder) {
-  if (folder.empty() || folder.back() != platform::kPathSeparator) {
-    folder += platform::kPathSeparator;
-  }
-  return folder;
-}
-
 }  // namespace
 
 void ListarSubcarpetas(const std::string& folder, TCarpetas& carpetas) {
   if (!platform::IsExistingFolder(folder)) return;
-  const std::string base = WithSeparator(folder);
-  for (const platform::FolderEntry& entry : platform::ListFolder(base, "*.*")) {
+  for (const platform::FolderEntry& entry : platform::ListFolder(JoinPath(folder, ""), "*.*")) {
     if (entry.name.starts_with('.') || !entry.attributes.IsPlainDirectory()) continue;
-    carpetas.push_back(base + entry.name);
-    ListarSubcarpetas(base + entry.name, carpetas);
+    carpetas.push_back(JoinPath(folder, entry.name));
+    ListarSubcarpetas(carpetas.back(), carpetas);
   }
 }
 
 bool PuedeCrearArchivo(const std::string& folder) {
-  return platform::CreateAndDeleteProbeFile(WithSeparator(folder) + kArchivoPrueba);
+  return platform::CreateAndDeleteProbeFile(JoinPath(folder, kArchivoPrueba));
 }
 
 bool VerificarPermisoEscritura(const std::string& folder, std::string* failed) {

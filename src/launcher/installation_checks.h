@@ -6,12 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "installation/layout.h"
+
 // Looks at the installation and the machine before the session is used.
 namespace xamu {
-
-inline constexpr const char* kNombreLauncher = "LauncherXamuWEB.exe";
-inline constexpr const char* kNombreAplicacion = "XamuWEB.exe";
-inline constexpr const char* kArchivoPrueba = "ChecK.TMP";
 
 using TCarpetas = std::vector<std::string>;
 

@@ -22,7 +22,7 @@ constexpr Patron kPatronesProgramas[] = {{"", "*.exe"},     {"Comp", "*.dll"}, {
 constexpr Patron kPatronDatasets = {kCarpetaArchivosCDS, "*.cds"};
 
 std::string CarpetaDe(const std::string& ruta, const Patron& patron) {
-  return ruta + patron.carpeta + (*patron.carpeta != '\0' ? "/" : "");
+  return *patron.carpeta != '\0' ? SubfolderPath(ruta, patron.carpeta) : ruta;
 }
 
 std::vector<platform::FolderEntry> ArchivosDe(const std::string& ruta, const Patron& patron) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "encoding/memory_stream.h"
-#include "sync/carpetas.h"
+#include "installation/layout.h"
 
 // The inventory of the installation's local program files and dataset files.
 namespace xamu {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "installation/layout.h"
 #include "launcher/cargar_xamu.h"
 #include "launcher/installation_checks.h"
 #include "launcher/inventario.h"
@@ -19,7 +20,6 @@
 #include "platform/run_log.h"
 #include "platform/system_proxy.h"
 #include "platform/user_language.h"
-#include "sync/carpetas.h"
 #include "ui/codigos.h"
 #include "ui/cursor.h"
 #include "ui/custom_dialog.h"

@@ -5,6 +5,9 @@
 #include <QRadioButton>
 #include <cmath>
 
+#include "installation/destino.h"
+#include "installation/instalar_preparados.h"
+#include "installation/layout.h"
 #include "launcher/cargar_xamu.h"
 #include "launcher/colocar_programa.h"
 #include "launcher/descarga_directa.h"
@@ -14,8 +17,6 @@
 #include "platform/file_system.h"
 #include "platform/run_log.h"
 #include "service/paquetes.h"
-#include "sync/carpetas.h"
-#include "sync/instalar_preparados.h"
 #include "ui/codigos.h"
 #include "ui/cursor.h"
 
@@ -175,20 +176,22 @@ bool Lanzador::TraerPorServicio(ISincronizacion& cliente, MemoryStream& buffer,
 
 bool Lanzador::Colocar(MemoryStream& buffer, const TipoSyncPrograma& p) {
   const std::size_t size = buffer.Size();
-  try {
-    if (ColocarPrograma(buffer, p, estado_.RutaAplicacion)) {
-      platform::LogLine("placed " + p.Archivo + " (" + std::to_string(size) + " bytes received)");
-      return true;
-    }
+  const ColocacionPrograma colocado = ColocarPrograma(buffer, p, estado_.RutaAplicacion);
+  if (colocado) {
+    platform::LogLine("placed " + p.Archivo + " (" + std::to_string(size) + " bytes received)");
+    return true;
+  }
+  if (colocado.error_kind.empty()) {
     platform::LogLine("cannot place " + p.Archivo);
-  } catch (const std::exception& e) {
-    platform::LogLine("cannot place " + p.Archivo + ": " + KindName(e) + ": " + e.what());
+  } else {
+    platform::LogLine("cannot place " + p.Archivo + ": " + colocado.error_kind + ": " +
+                      colocado.error_message);
     std::string& texto = estado_.Mensajes.NoPuedeGrabar;
     if (!ServidorResuelve(estado_.Configuracion.URLServ)) {
       texto = estado_.Idioma == kIdiomaEspanol ? "No pose autorizacion para acceder a internet"
                                                : "No authorization to access the internet";
     }
-    texto = ConTextoDeError(texto, e);
+    texto += ". " + colocado.error_kind + ". " + colocado.error_message;
   }
   ui::CursorNormal();
   Aviso(kCodigoNoPuedeGrabar);

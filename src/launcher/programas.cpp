@@ -8,7 +8,6 @@
 #include "encoding/value_type.h"
 #include "platform/ascii_text.h"
 #include "platform/host_lookup.h"
-#include "sync/carpetas.h"
 
 namespace xamu {
 namespace {
@@ -50,28 +49,6 @@ std::size_t ContarPresentes(const std::vector<TipoSyncPrograma>& programas,
                             const std::vector<std::string>& locales) {
   return static_cast<std::size_t>(std::ranges::count_if(
       programas, [&](const TipoSyncPrograma& p) { return EstaPresente(p.Archivo, locales); }));
-}
-
-DestinoPrograma DestinoDe(const std::string& RutaAplicacion, const std::string& Archivo) {
-  const std::size_t dot = Archivo.find('.');
-  const std::string extension =
-      platform::UpperAscii(dot == std::string::npos ? Archivo : Archivo.substr(dot + 1));
-  const std::string nombre = platform::UpperAscii(Archivo);
-  const std::string work1 = RutaAplicacion + kCarpetaWork1 + "/";
-  DestinoPrograma d;
-  d.comprimido = extension != "RES";
-  d.ejecutable = extension == "EXE";
-  if (d.ejecutable) {
-    d.es_lanzador = nombre == platform::UpperAscii(kArchivoLanzador);
-    d.carpeta = d.es_lanzador ? work1 : RutaAplicacion;
-  } else if (extension == "CDS") {
-    d.carpeta = RutaAplicacion + kCarpetaArchivosCDS + "/";
-  } else if (nombre == platform::UpperAscii(kArchivoConfiguracion)) {
-    d.carpeta = work1;
-  } else {
-    d.carpeta = RutaAplicacion + kCarpetaComp + "/";
-  }
-  return d;
 }
 
 std::string DireccionPrograma(const std::string& URLServ, const std::string& Archivo) {

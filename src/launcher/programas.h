@@ -26,15 +26,6 @@ bool EstaPresente(const std::string& Archivo, const std::vector<std::string>& lo
 std::size_t ContarPresentes(const std::vector<TipoSyncPrograma>& programas,
                             const std::vector<std::string>& locales);
 
-// Where a downloaded file is written, by the text after its name's first dot.
-struct DestinoPrograma {
-  std::string carpeta;       // RutaAplicacion, or one of its subfolders, with the separator
-  bool es_lanzador = false;  // the launcher's own executable, staged in Work1
-  bool comprimido = true;    // every file arrives compressed except a RES file
-  bool ejecutable = false;   // EXE: written with execute permission
-};
-DestinoPrograma DestinoDe(const std::string& RutaAplicacion, const std::string& Archivo);
-
 // The address of a direct download: URLServ with every "https" made "http" (letter case
 // kept), then "/Programas/" and the name.
 std::string DireccionPrograma(const std::string& URLServ, const std::string& Archivo);

@@ -28,7 +28,7 @@ ProxySistemaInfo InterpretarProxySistema(const std::optional<platform::WinInetPr
 
 void RestaurarConfiguracion(const std::string& ruta_aplicacion, platform::FileSystem& archivos) {
   const std::string target = ruta_aplicacion + kArchivoConfiguracion;
-  const std::string source = ruta_aplicacion + kCarpetaComp + "/" + kArchivoConfiguracion;
+  const std::string source = SubfolderPath(ruta_aplicacion, kCarpetaComp) + kArchivoConfiguracion;
   if (archivos.FileExists(target) || !archivos.FileExists(source)) return;
   // Neither outcome is checked: a failure only leaves every setting at its default.
   (void)archivos.SetNormalAttributes(source);

@@ -4,13 +4,14 @@
 #include <exception>
 
 #include "encoding/compresion.h"
+#include "installation/colocar_archivo.h"
+#include "installation/file_checks.h"
+#include "installation/layout.h"
 #include "platform/ascii_text.h"
-#include "platform/local_time.h"
 #include "platform/paths.h"
-#include "sync/carpetas.h"
 #include "sync/progreso_sincronizacion.h"
 #include "tables/catalogo.h"
-#include "tables/file_checks.h"
+#include "tables/errors.h"
 #include "tables/grabar_tabla.h"
 #include "ui/codigos.h"
 
@@ -18,17 +19,12 @@ namespace xamu {
 namespace {
 
 constexpr std::int16_t kIDObjetoPrograma = 1;
-
-bool TieneExtension(const std::string& nombre, std::string_view extension) {
-  const std::size_t dot = nombre.rfind('.');
-  return dot != std::string::npos &&
-         platform::EqualsIgnoringCase(std::string_view(nombre).substr(dot), extension);
-}
+static_assert(kCodigoTablaNoGrabada == kCodigoNoPuedeGrabar);
 
 // One run of the driver over the entries of an answer.
-class Instalacion {
+class EntryPasses {
  public:
-  Instalacion(std::int16_t& CodigoError, const std::int32_t& Status,
+  EntryPasses(std::int16_t& CodigoError, const std::int32_t& Status,
               TipoArregloByte& ArregloDeBytes, const std::string& RutaAplicacion,
               const EntornoSincronizacion& entorno)
       : CodigoError_(CodigoError),
@@ -73,8 +69,8 @@ class Instalacion {
       for (const Archivo1Sincronizacion& e : entradas) {
         Llenar(e);
         if (BuscarTabla(e.IDObjeto) != nullptr) {
-          GrabarTablaCDS(e.IDObjeto, Carpeta(e), e.Nombre, stream_, CodigoError_, *entorno_.ui,
-                         Aviso(kCodigoNoPuedeGrabar), archivos_);
+          GrabarTablaCDS(e.IDObjeto, Carpeta(e), e.Nombre, stream_, CodigoError_, archivos_);
+          if (CodigoError_ == kCodigoTablaNoGrabada) NoPuedeGrabar();
         }
         if (CodigoError_ != 0) {
           confirmar = buena = false;
@@ -98,8 +94,8 @@ class Instalacion {
 
  private:
   std::string Carpeta(const Archivo1Sincronizacion& e) const {
-    return ruta_ + (e.IDObjeto == kIDObjetoPrograma ? kCarpetaWork1 : kCarpetaArchivosCDS) +
-           platform::kPathSeparator;
+    return SubfolderPath(ruta_,
+                         e.IDObjeto == kIDObjetoPrograma ? kCarpetaWork1 : kCarpetaArchivosCDS);
   }
 
   // Fase, the entry stream (raw for a RES file, decompressed otherwise) and CodigoError 0.
@@ -108,7 +104,7 @@ class Instalacion {
     // Emptied first, so that the stream holds this entry's bytes alone whatever came before.
     stream_.Clear();
     ArregloDeBytes_ = e.Datos;
-    if (TieneExtension(e.Nombre, ".RES")) {
+    if (HasExtension(e.Nombre, "RES")) {
       ArregloAStream(stream_, ArregloDeBytes_);
     } else {
       DescomprimirArreglo(stream_, ArregloDeBytes_);
@@ -125,23 +121,25 @@ class Instalacion {
     try {
       // A name that would leave Work1, or data that did not decompress, is no program file.
       if (!platform::IsPlainFileName(e.Nombre) ||
-          (stream_.Size() == 0 && !e.Datos.empty() && !TieneExtension(e.Nombre, ".RES"))) {
+          (stream_.Size() == 0 && !e.Datos.empty() && !HasExtension(e.Nombre, "RES"))) {
         NoPuedeGrabar();
         return;
       }
-      const std::string path = Carpeta(e) + e.Nombre;
-      if (archivos_.FileExists(path)) (void)archivos_.SetNormalAttributes(path);
-      archivos_.ReplaceFileAtomically(path, {stream_.Bytes()},
-                                      TieneExtension(e.Nombre, ".EXE") ? 0755 : 0644);
-      if (!ArchivoRecienGrabado(path, archivos_)) NoPuedeGrabar();
+      const PlacementOutcome colocado =
+          PlaceFile(Carpeta(e) + e.Nombre, {stream_.Bytes()},
+                    {.executable = HasExtension(e.Nombre, "EXE"), .date = e.Fecha}, archivos_);
+      if (!colocado.written) {
+        NoPuedeGrabar();
+        return;
+      }
+      if (!colocado.fresh) NoPuedeGrabar();
       const std::string nombre = platform::UpperAscii(e.Nombre);
       if (nombre.find("LAUNCHER") != std::string::npos ||
           nombre.find("XAMUWEBIP") != std::string::npos) {
         confirmar = false;
       }
       if (nombre.find("LAUNCHER") != std::string::npos) lanzador_visto_ = true;
-      FijarFechaDos(path, e.Fecha, archivos_);
-      if (!FechaGrabadaCercana(path, e.Fecha, archivos_)) NoPuedeGrabar();
+      if (!colocado.dated) NoPuedeGrabar();
     } catch (const std::exception&) {
       NoPuedeGrabar();
     }
@@ -189,24 +187,24 @@ void SincronizarFormatos(const SolicitudSincronizacion& solicitud, std::int16_t&
   }
   if (!resultado || CodigoError != 0) return;
 
-  Instalacion instalacion(CodigoError, Status, ArregloDeBytes, RutaAplicacion, entorno);
+  EntryPasses pasadas(CodigoError, Status, ArregloDeBytes, RutaAplicacion, entorno);
   try {
     *entorno.Fase = 1;
     paso = "T : 003";
-    if (!instalacion.PrepararCarpetas(texto_error)) return;
-    instalacion.Pasadas(entradas);
+    if (!pasadas.PrepararCarpetas(texto_error)) return;
+    pasadas.Pasadas(entradas);
   } catch (const std::exception&) {
     // The rest of the install is abandoned; a confirmation still due becomes a notice.
-    instalacion.buena = false;
+    pasadas.buena = false;
   }
   paso = "T : 004";
   entradas.clear();
-  if (!instalacion.confirmar) return;
-  if (instalacion.buena) {
+  if (!pasadas.confirmar) return;
+  if (pasadas.buena) {
     cliente->SincronizarConfirmar(solicitud.IDUsuario, true, CodigoError, ProximaAccion, Status,
                                   solicitud.IDFormato);
   } else {
-    entorno.ui->MostrarAviso(instalacion.Aviso(CodigoDeAviso(CodigoError), true));
+    entorno.ui->MostrarAviso(pasadas.Aviso(CodigoDeAviso(CodigoError), true));
   }
 }
 

@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "encoding/memory_stream.h"
+#include "installation/instalar_preparados.h"
 #include "sync/estado_sincronizacion.h"
-#include "sync/instalar_preparados.h"
 #include "sync/sincronizar_formatos.h"
 
 namespace xamu {

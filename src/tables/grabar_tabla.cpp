@@ -6,14 +6,14 @@
 
 #include "encoding/errors.h"
 #include "encoding/reader.h"
+#include "installation/colocar_archivo.h"
+#include "installation/layout.h"
 #include "platform/errors.h"
-#include "platform/file_system.h"
 #include "platform/paths.h"
 #include "tables/catalogo.h"
 #include "tables/data_packet.h"
-#include "tables/file_checks.h"
+#include "tables/errors.h"
 #include "tables/logged_insert_table.h"
-#include "ui/codigos.h"
 
 namespace xamu {
 namespace {
@@ -81,26 +81,23 @@ bool Guardar(const DataPacket& packet, const std::string& carpeta, const std::st
              platform::FileSystem& archivos) {
   // A name the service sends must stay inside the tables' folder.
   if (!platform::IsPlainFileName(nombre)) return false;
-  std::string path = carpeta;
-  if (!path.empty() && path.back() != platform::kPathSeparator) path += platform::kPathSeparator;
-  path += nombre;
-  if (archivos.FileExists(path) && !archivos.SetNormalAttributes(path)) return false;
   try {
     const PacketMetadata metadata = WritePacketMetadataParts(packet);
     const std::span<const std::uint8_t> bytes = metadata.bytes;
-    archivos.ReplaceFileAtomically(path, {bytes.first(metadata.value_at), metadata.value,
-                                          bytes.subspan(metadata.value_at), packet.row_data});
+    return static_cast<bool>(PlaceFile(JoinPath(carpeta, nombre),
+                                       {bytes.first(metadata.value_at), metadata.value,
+                                        bytes.subspan(metadata.value_at), packet.row_data},
+                                       {}, archivos));
   } catch (const Error&) {
     return false;
   }
-  return ArchivoRecienGrabado(path, archivos);
 }
 
 }  // namespace
 
 void GrabarTablaCDS(std::int16_t id_objeto, const std::string& carpeta, const std::string& nombre,
-                    MemoryStream& datos, std::int16_t& codigo_error, InterfazUsuario& ui,
-                    const DatosAviso& sesion, platform::FileSystem& archivos) {
+                    MemoryStream& datos, std::int16_t& codigo_error,
+                    platform::FileSystem& archivos) {
   const EntradaCatalogo* tabla = BuscarTabla(id_objeto);
   if (tabla == nullptr) return;
   DataPacket packet;
@@ -115,13 +112,7 @@ void GrabarTablaCDS(std::int16_t id_objeto, const std::string& carpeta, const st
     codigo_error = tabla->codigo;
     return;
   }
-  if (!Guardar(packet, carpeta, nombre, archivos)) {
-    DatosAviso aviso = sesion;
-    aviso.CodigoError = kCodigoNoPuedeGrabar;
-    aviso.MostrarCodigo = false;
-    ui.MostrarAviso(aviso);
-    codigo_error = kCodigoNoPuedeGrabar;
-  }
+  if (!Guardar(packet, carpeta, nombre, archivos)) codigo_error = kCodigoTablaNoGrabada;
 }
 
 }  // namespace xamu

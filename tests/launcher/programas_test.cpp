@@ -1,4 +1,4 @@
-// The update list, the destinations and addresses of program files, and their placing.
+// The update list, the addresses of program files, and their placing.
 #include "launcher/programas.h"
 
 #include <gtest/gtest.h>
@@ -63,33 +63,6 @@ TEST(ListaProgramas, PresenceIgnoresLetterCase) {
   EXPECT_EQ(ContarPresentes({{"SETUP.DLL"}, {"OTRO.DLL"}, {"XAMUWEB.EXE"}}, locales), 2u);
 }
 
-TEST(DestinoPrograma, ByTheTextAfterTheFirstDot) {
-  struct Case {
-    const char* archivo;
-    const char* carpeta;
-    bool lanzador;
-    bool comprimido;
-    bool ejecutable;
-  };
-  const Case cases[] = {
-      {"XAMU.EXE", "/x/", false, true, true},
-      {"LAUNCHERXAMUWEB.EXE", "/x/Work1/", true, true, true},
-      {"A.B.EXE", "/x/Comp/", false, true, false},  // the extension is B.EXE
-      {"PAISES.CDS", "/x/ArchivosCDS/", false, true, false},
-      {"XAMUWEBIP.INI", "/x/Work1/", false, true, false},
-      {"OTRO.INI", "/x/Comp/", false, true, false},
-      {"ICONOS.RES", "/x/Comp/", false, false, false},
-      {"LEEME", "/x/Comp/", false, true, false},
-  };
-  for (const Case& c : cases) {
-    const DestinoPrograma d = DestinoDe("/x/", c.archivo);
-    EXPECT_EQ(d.carpeta, c.carpeta) << c.archivo;
-    EXPECT_EQ(d.es_lanzador, c.lanzador) << c.archivo;
-    EXPECT_EQ(d.comprimido, c.comprimido) << c.archivo;
-    EXPECT_EQ(d.ejecutable, c.ejecutable) << c.archivo;
-  }
-}
-
 TEST(DireccionPrograma, AlwaysOverPlainHttp) {
   EXPECT_EQ(DireccionPrograma("https://servicios.example.com", "X.DLL"),
             "http://servicios.example.com/Programas/X.DLL");
@@ -139,13 +112,27 @@ TEST_F(ColocarPrograma_, PlacesTheFileDecompressedReadOnlyWithTheServersDate) {
   EXPECT_EQ(testing::ReadFile(ruta_ + "Comp/ICONOS.RES"), (TipoArregloByte{'R', 'E', 'S'}));
 }
 
-TEST_F(ColocarPrograma_, RefusesANameThatLeavesItsFolderAndRaisesDataThatDoesNotDecompress) {
+TEST_F(ColocarPrograma_, RefusesANameThatLeavesItsFolderAndReportsDataThatDoesNotDecompress) {
   MemoryStream buffer = Compressed({1});
-  EXPECT_FALSE(ColocarPrograma(buffer, {"../FUERA.DLL", fecha_}, ruta_));
+  const ColocacionPrograma fuera = ColocarPrograma(buffer, {"../FUERA.DLL", fecha_}, ruta_);
+  EXPECT_FALSE(fuera);
+  EXPECT_EQ(fuera.error_kind, "") << "a check, not an error";
   EXPECT_FALSE(fs::exists(dir_.Path() / "FUERA.DLL"));
   MemoryStream basura(TipoArregloByte{'7', 'z', 0xBC, 0xAF, 0x27, 0x1C, 0, 4, 1, 2, 3});
-  EXPECT_THROW(ColocarPrograma(basura, {"SETUP.DLL", fecha_}, ruta_), Error);
+  const ColocacionPrograma roto = ColocarPrograma(basura, {"SETUP.DLL", fecha_}, ruta_);
+  EXPECT_FALSE(roto);
+  EXPECT_EQ(roto.error_kind, "ESevenZipError");
+  EXPECT_FALSE(roto.error_message.empty());
   EXPECT_FALSE(fs::exists(ruta_ + "Comp/SETUP.DLL")) << "nothing half-written";
+}
+
+TEST_F(ColocarPrograma_, AFileThatCannotBeWrittenIsAnErrorWithItsReason) {
+  fs::remove(dir_.Path() / "Comp");  // the destination folder is gone
+  MemoryStream buffer = Compressed({1});
+  const ColocacionPrograma colocado = ColocarPrograma(buffer, {"SETUP.DLL", fecha_}, ruta_);
+  EXPECT_FALSE(colocado);
+  EXPECT_EQ(colocado.error_kind, "EInOutError");
+  EXPECT_FALSE(colocado.error_message.empty());
 }
 
 TEST_F(ColocarPrograma_, ADateTheFileCannotKeepIsNotInPlace) {

@@ -178,6 +178,24 @@ TEST_F(Driver, AFailingTableEndsTheSecondPass) {
   EXPECT_EQ(service_.confirmations, 0);
 }
 
+TEST_F(Driver, ATableThatCannotBeWrittenShowsNotice24WithTheSessionAndEndsThePass) {
+  service_.entradas = {Entry(28, "../Fuera.cds", testing::AdjetivosStream(u"Bueno")),
+                       Entry(28, "Adjetivos.cds", testing::AdjetivosStream(u"Bueno"))};
+  const Result r = Run();
+  EXPECT_EQ(r.CodigoError, 24);
+  ASSERT_EQ(in_.ui.avisos.size(), 1u);
+  const DatosAviso& a = in_.ui.avisos[0];
+  EXPECT_EQ(a.CodigoError, 24);
+  EXPECT_FALSE(a.MostrarCodigo);
+  EXPECT_EQ(a.Status, 77);
+  EXPECT_EQ(a.NombreCliente, "Banco");
+  EXPECT_EQ(a.IDCliente, 17);
+  EXPECT_EQ(a.IDUsuario, 203);
+  EXPECT_FALSE(in_.Exists("Fuera.cds"));
+  EXPECT_FALSE(in_.Exists("ArchivosCDS/Adjetivos.cds")) << "later tables are not written";
+  EXPECT_EQ(service_.confirmations, 0);
+}
+
 TEST_F(Driver, AnErrorThatEscapesTheInstallShowsTheCodeInsteadOfConfirming) {
   // A 7z archive the codec rejects.
   Archivo1Sincronizacion broken = Entry(28, "Adjetivos.cds", {}, false);

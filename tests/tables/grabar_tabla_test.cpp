@@ -7,12 +7,13 @@
 #include "platform/file_system.h"
 #include "support/bytes.h"
 #include "support/faulty_file_system.h"
-#include "support/recording_ui.h"
 #include "support/temp_dir.h"
 #include "tables/catalogo.h"
 #include "tables/column_types.h"
 #include "tables/data_packet.h"
 #include "tables/grabar_tabla.h"
+
+#include "tables/errors.h"
 #include "tables/logged_insert_table.h"
 #include "tables/packet_values.h"
 
@@ -35,7 +36,7 @@ class TableFolder : public ::testing::Test {
   // Runs the builder; returns the error code.
   std::int16_t Build(std::int16_t id, MemoryStream stream, const std::string& name = "tabla.cds") {
     std::int16_t code = 0;
-    GrabarTablaCDS(id, dir_.Path().string(), name, stream, code, ui_, sesion_, files_);
+    GrabarTablaCDS(id, dir_.Path().string(), name, stream, code, files_);
     return code;
   }
   std::int16_t Build(std::int16_t id, const Writes& write, const std::string& name = "tabla.cds") {
@@ -52,8 +53,6 @@ class TableFolder : public ::testing::Test {
 
   testing::TempDir dir_;
   testing::FaultyFileSystem files_;
-  testing::RecordingUi ui_;
-  DatosAviso sesion_{0, 77, false, "Banco", 3, 4};
 };
 
 TEST_F(TableFolder, EveryListTableBuildsItsColumnsAndRows) {
@@ -126,7 +125,6 @@ TEST_F(TableFolder, EveryListTableBuildsItsColumnsAndRows) {
       }
     }
   }
-  EXPECT_TRUE(ui_.avisos.empty());
 }
 
 TEST_F(TableFolder, EmptyListGivesColumnsWithoutRowsAndTrailingBytesAreIgnored) {
@@ -231,7 +229,6 @@ TEST_F(TableFolder, DecodingFailuresGiveTheTablesCodeAndLeaveTheFile) {
     EXPECT_EQ(Build(c.id, MemoryStream(c.bytes)), c.code) << c.name;
     EXPECT_EQ(platform::ReadFileBytes(dir_.File("tabla.cds")), previous) << c.name;
   }
-  EXPECT_TRUE(ui_.avisos.empty()) << "decoding failures show nothing";
   EXPECT_EQ(Build(1, MemoryStream()), 0) << "IDObjeto 1 has no table";
   EXPECT_EQ(Build(14, MemoryStream()), 0);
 }
@@ -268,32 +265,24 @@ TEST_F(TableFolder, AReadOnlyTableFileIsReplaced) {
   EXPECT_EQ(platform::ListFolder(dir_.Path().string(), "*.*").size(), 1u);
 }
 
-TEST_F(TableFolder, UnwritableTargetsShowNotice24) {
+TEST_F(TableFolder, UnwritableTargetsAreCode24) {
   const Writes empty = [](TWriter& w) {
     w.WriteListBegin();
     w.WriteListEnd();
   };
   for (const char* name : {"../escape.cds", "sub/x.cds", "..", "", "a\\b.cds", "/etc/x.cds"}) {
-    ui_.avisos.clear();
-    EXPECT_EQ(Build(70, empty, name), 24) << name;
-    ASSERT_EQ(ui_.avisos.size(), 1u) << name;
-    EXPECT_EQ(ui_.avisos[0].CodigoError, 24);
-    EXPECT_FALSE(ui_.avisos[0].MostrarCodigo);
-    EXPECT_EQ(ui_.avisos[0].Status, 77);
-    EXPECT_EQ(ui_.avisos[0].NombreCliente, "Banco");
-    EXPECT_EQ(ui_.avisos[0].IDCliente, 3);
-    EXPECT_EQ(ui_.avisos[0].IDUsuario, 4);
+    EXPECT_EQ(Build(70, empty, name), kCodigoTablaNoGrabada) << name;
   }
   EXPECT_FALSE(platform::FileExists(dir_.Path().parent_path().string() + "/escape.cds"));
   EXPECT_TRUE(platform::ListFolder(dir_.Path().string(), "*.*").empty());
 
   std::int16_t code = 0;
   MemoryStream stream = Stream(empty);
-  GrabarTablaCDS(70, dir_.File("missing-folder"), "x.cds", stream, code, ui_, sesion_);
+  GrabarTablaCDS(70, dir_.File("missing-folder"), "x.cds", stream, code);
   EXPECT_EQ(code, 24);
 }
 
-TEST_F(TableFolder, FailuresOfTheDiskShowNotice24) {
+TEST_F(TableFolder, FailuresOfTheDiskAreCode24) {
   using Call = testing::FaultyFileSystem::Call;
   const Writes empty = [](TWriter& w) {
     w.WriteListBegin();
@@ -318,10 +307,7 @@ TEST_F(TableFolder, FailuresOfTheDiskShowNotice24) {
     platform::ReplaceFileAtomically(dir_.File("tabla.cds"), previous);
     files_ = testing::FaultyFileSystem();
     c.fault(files_);
-    ui_.avisos.clear();
-    EXPECT_EQ(Build(70, empty), 24) << c.name;
-    ASSERT_EQ(ui_.avisos.size(), 1u) << c.name;
-    EXPECT_EQ(ui_.avisos[0].CodigoError, 24) << c.name;
+    EXPECT_EQ(Build(70, empty), kCodigoTablaNoGrabada) << c.name;
     EXPECT_EQ(platform::ReadFileBytes(dir_.File("tabla.cds")) == previous, c.previous_kept)
         << c.name;
   }

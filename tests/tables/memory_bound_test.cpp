@@ -6,7 +6,6 @@
 #include "encoding/writer.h"
 #include "platform/file_system.h"
 #include "support/peak_memory.h"
-#include "support/silent_ui.h"
 #include "support/temp_dir.h"
 #include "tables/catalogo.h"
 #include "tables/data_packet.h"
@@ -29,11 +28,8 @@ struct BuildRun {
 
 BuildRun Build(std::int16_t id, MemoryStream& input, const testing::TempDir& dir) {
   BuildRun run;
-  testing::SilentUi ui;
-  run.peak = PeakMemoryOf([&] {
-    GrabarTablaCDS(id, dir.Path().string(), "tabla.cds", input, run.code, ui, DatosAviso{},
-                   platform::RealFileSystem());
-  });
+  run.peak =
+      PeakMemoryOf([&] { GrabarTablaCDS(id, dir.Path().string(), "tabla.cds", input, run.code); });
   return run;
 }
 

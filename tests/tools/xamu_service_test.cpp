@@ -316,14 +316,13 @@ TEST_F(XamuService, EveryTableOfTheCatalogueBuildsItsDatasetFile) {
 
   std::set<std::int16_t> served;
   testing::TempDir tables;
-  testing::RecordingUi ui;
   for (const Archivo1Sincronizacion& e : a.entradas) {
     SCOPED_TRACE(e.Nombre);
     served.insert(e.IDObjeto);
     EXPECT_EQ(e.Longitud, static_cast<std::int32_t>(e.Datos.size()));
     MemoryStream datos = DecompressedStream(e.Datos);
     std::int16_t codigo = 0;
-    GrabarTablaCDS(e.IDObjeto, tables.Path().string(), e.Nombre, datos, codigo, ui, {});
+    GrabarTablaCDS(e.IDObjeto, tables.Path().string(), e.Nombre, datos, codigo);
     ASSERT_EQ(codigo, 0);
     const DataPacket packet = ReadDataPacket(ReadBytes(tables.Path() / e.Nombre));
     EXPECT_GT(packet.RowCount(), 0u);
@@ -337,7 +336,6 @@ TEST_F(XamuService, EveryTableOfTheCatalogueBuildsItsDatasetFile) {
       }
     }
   }
-  EXPECT_TRUE(ui.avisos.empty());
   std::set<std::int16_t> catalogue;
   for (const EntradaCatalogo& t : Catalogo()) catalogue.insert(t.IDObjeto);
   EXPECT_EQ(served, catalogue);

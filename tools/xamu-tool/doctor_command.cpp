@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands.h"
+#include "installation/layout.h"
 #include "launcher/descarga_directa.h"
 #include "launcher/installation_checks.h"
 #include "launcher/inventario.h"
@@ -14,7 +15,6 @@
 #include "platform/host_lookup.h"
 #include "platform/system_proxy.h"
 #include "settings_sources.h"
-#include "sync/carpetas.h"
 #include "tables/data_packet.h"
 
 namespace xamu::tool {
@@ -158,7 +158,7 @@ void Doctor(const std::string& folder) {
   // The dataset files the launcher lists, and sends the service as its own.
   const std::vector<std::string> datasets = ListarInventario(ruta).datasets;
   for (const std::string& name : datasets) {
-    const std::string path = ruta + kCarpetaArchivosCDS + "/" + name;
+    const std::string path = SubfolderPath(ruta, kCarpetaArchivosCDS) + name;
     const std::optional<TipoArregloByte> bytes = platform::ReadFileBytes(path);
     try {
       if (!bytes) throw EInOutError("cannot read");

@@ -82,8 +82,7 @@ void CdsBuild(const Arguments& args) {
   const std::string folder = slash == std::string::npos ? "." : out.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? out : out.substr(slash + 1);
   std::int16_t code = 0;
-  SilentUi ui;
-  GrabarTablaCDS(id, folder, name, stream, code, ui, DatosAviso{});
+  GrabarTablaCDS(id, folder, name, stream, code);
   std::optional<TipoArregloByte> built;
   if (to_output) {
     if (code == 0) built = platform::ReadFileBytes(out);

@@ -4,9 +4,9 @@
 
 #include "platform/file_system_interface.h"
 
-// The two file routines of the table builders that other steps share: the freshness check
-// of a file just written, and the folder write probe of the format synchronization (not
-// the installation's write-permission probe, which creates ChecK.TMP in every subfolder).
+// The checks of a file just written (fresh, dated as asked) and the folder write probe of
+// the format synchronization (not the installation's write-permission probe, which creates
+// ChecK.TMP in every subfolder). Each answers as a value and raises nothing.
 namespace xamu {
 
 // The file exists and its last write lies within 30 whole minutes of the local clock,

@@ -1,4 +1,4 @@
-#include "sync/copia_verificada.h"
+#include "installation/copia_verificada.h"
 
 namespace xamu {
 

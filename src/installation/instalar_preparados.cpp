@@ -1,28 +1,18 @@
-#include "sync/instalar_preparados.h"
+#include "installation/instalar_preparados.h"
 
-#include "platform/run_log.h"
-
+#include "installation/copia_verificada.h"
+#include "installation/destino.h"
+#include "installation/layout.h"
 #include "platform/ascii_text.h"
 #include "platform/paths.h"
-#include "sync/carpetas.h"
-#include "sync/copia_verificada.h"
+#include "platform/run_log.h"
 
 namespace xamu {
-namespace {
-
-bool EsPrograma(const std::string& nombre) {
-  const std::size_t dot = nombre.rfind('.');
-  return dot != std::string::npos &&
-         platform::EqualsIgnoringCase(std::string_view(nombre).substr(dot), ".EXE");
-}
-
-}  // namespace
 
 std::optional<std::string> InstalarPreparados(const std::string& RutaAplicacion,
                                               const TextosInstalacion& textos,
                                               platform::FileSystem& archivos) {
-  const std::string work1 = RutaAplicacion + kCarpetaWork1 + platform::kPathSeparator;
-  const std::string comp = RutaAplicacion + kCarpetaComp + platform::kPathSeparator;
+  const std::string work1 = SubfolderPath(RutaAplicacion, kCarpetaWork1);
   bool lanzador_visto = false;
   bool configuracion_vista = false;
   for (const platform::FolderEntry& entry : archivos.ListFolder(work1, "*.*")) {
@@ -30,11 +20,12 @@ std::optional<std::string> InstalarPreparados(const std::string& RutaAplicacion,
     // A name that would leave its target folder is not installed.
     if (a.directory || a.hidden || a.system || !platform::IsPlainFileName(entry.name)) continue;
     const std::string& nombre = entry.name;
-    if (platform::EqualsIgnoringCase(nombre, kArchivoLanzador)) {
+    if (platform::EqualsIgnoringCase(nombre, kNombreLauncher)) {
       lanzador_visto = true;
       continue;
     }
-    const std::string destino = (EsPrograma(nombre) ? RutaAplicacion : comp) + nombre;
+    const DestinoInstalacion instalacion = DestinoInstalado(RutaAplicacion, nombre);
+    const std::string destino = instalacion.carpeta + nombre;
     // The outcomes of the attribute changes and the deletion are not checked: the copy, the
     // verified date and the file's presence afterwards are.
     if (archivos.FileExists(destino)) (void)archivos.SetNormalAttributes(destino);
@@ -43,7 +34,7 @@ std::optional<std::string> InstalarPreparados(const std::string& RutaAplicacion,
       return textos.NoCopiaLauncher + ": " + nombre;
     }
     platform::LogLine("installed " + nombre + " as " + destino);
-    if (EsPrograma(nombre)) (void)archivos.SetReadOnlyAttribute(destino);
+    if (instalacion.programa) (void)archivos.SetReadOnlyAttribute(destino);
     if (platform::EqualsIgnoringCase(nombre, kArchivoConfiguracion)) {
       configuracion_vista = true;
       continue;
@@ -61,7 +52,7 @@ std::optional<std::string> InstalarPreparados(const std::string& RutaAplicacion,
 bool InstalarConfiguracionPreparada(const std::string& RutaAplicacion,
                                     platform::FileSystem& archivos) {
   const std::string preparada =
-      RutaAplicacion + kCarpetaWork1 + platform::kPathSeparator + kArchivoConfiguracion;
+      SubfolderPath(RutaAplicacion, kCarpetaWork1) + kArchivoConfiguracion;
   if (!CopiarArchivoVerificado(preparada, RutaAplicacion + kArchivoConfiguracion, archivos)) {
     platform::LogLine(std::string("cannot install the staged ") + kArchivoConfiguracion);
     return false;

@@ -1,4 +1,4 @@
-#include "tables/file_checks.h"
+#include "installation/file_checks.h"
 
 #include <cmath>
 #include <optional>

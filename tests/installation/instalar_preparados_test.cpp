@@ -1,14 +1,14 @@
 // The install of what Work1 holds, and the verified copy, on a real folder.
-#include "sync/instalar_preparados.h"
+#include "installation/instalar_preparados.h"
 
 #include <gtest/gtest.h>
 
+#include "installation/copia_verificada.h"
 #include "platform/file_system.h"
 #include "platform/file_times.h"
 #include "support/faulty_file_system.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
-#include "sync/copia_verificada.h"
 
 namespace xamu {
 namespace {

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/file_system_interface.h"
+
+namespace xamu {
+
+// How a file is to end up once placed.
+struct PlacementOptions {
+  bool executable = false;     // written with execute permission
+  std::optional<double> date;  // the float date it must carry: set in the DOS form, checked
+  bool read_only = false;      // marked read-only once dated
+};
+
+// What placing a file came to. Every step after a successful write runs whatever an
+// earlier check said, so that a caller showing one notice per failed check sees each.
+struct PlacementOutcome {
+  bool written = false;  // the file was replaced; when false, nothing changed on disk
+  bool fresh = false;    // its last write lies within 30 minutes of the clock
+  bool dated = false;    // no date was asked for, or it reads back within 30 minutes of it
+  // Why it was not written: the error's kind name and its text.
+  std::string error_kind;
+  std::string reason;
+
+  explicit operator bool() const { return written && fresh && dated; }
+};
+
+// The one recipe for putting a file of the installation in place: a read-only mark on an
+// existing file cleared (a mark that cannot be cleared refuses the file), the parts
+// written over it atomically, then checked fresh, dated and marked as `options` ask. Raises
+// nothing: a failure to write is an outcome with its reason. Any thread may call.
+PlacementOutcome PlaceFile(const std::string& path,
+                           std::initializer_list<std::span<const std::uint8_t>> parts,
+                           const PlacementOptions& options, platform::FileSystem& archivos);
+
+}  // namespace xamu

@@ -1,0 +1,88 @@
+// The installation's paths, the two readings of a file name's extension, and where each
+// program file goes.
+#include "installation/layout.h"
+
+#include <gtest/gtest.h>
+
+#include "installation/destino.h"
+
+namespace xamu {
+namespace {
+
+TEST(JoinPath, PutsOneSeparatorBetween) {
+  EXPECT_EQ(JoinPath("/x", "a.cds"), "/x/a.cds");
+  EXPECT_EQ(JoinPath("/x/", "a.cds"), "/x/a.cds");
+  EXPECT_EQ(JoinPath("", "ChecK.TMP"), "/ChecK.TMP");
+}
+
+TEST(SubfolderPath, AppendsToRutaAplicacionAsItStands) {
+  EXPECT_EQ(SubfolderPath("/x/", kCarpetaWork1), "/x/Work1/");
+  // A control file's folder without its separator is used as written.
+  EXPECT_EQ(SubfolderPath("/x", kCarpetaComp), "/xComp/");
+}
+
+TEST(Extension, FromTheFirstOrTheLastDot) {
+  struct Case {
+    const char* name;
+    const char* first;  // nullptr: no dot
+    const char* last;
+  };
+  const Case cases[] = {
+      {"XAMU.EXE", "EXE", "EXE"},
+      {"A.B.EXE", "B.EXE", "EXE"},
+      {"LEEME", nullptr, nullptr},
+      {"FIN.", "", ""},
+  };
+  for (const Case& c : cases) {
+    const auto first = TextAfterDot(c.name, Dot::kFirst);
+    const auto last = TextAfterDot(c.name, Dot::kLast);
+    EXPECT_EQ(first.has_value(), c.first != nullptr) << c.name;
+    EXPECT_EQ(last.has_value(), c.last != nullptr) << c.name;
+    EXPECT_EQ(first.value_or("(none)"), c.first ? c.first : "(none)") << c.name;
+    EXPECT_EQ(last.value_or("(none)"), c.last ? c.last : "(none)") << c.name;
+  }
+  EXPECT_TRUE(HasExtension("iconos.res", "RES"));
+  EXPECT_TRUE(HasExtension("A.B.EXE", "EXE"));
+  EXPECT_FALSE(HasExtension("RES", "RES")) << "a name without a dot has no extension";
+  EXPECT_FALSE(HasExtension("X.RESX", "RES"));
+}
+
+TEST(DestinoPrograma, ByTheTextAfterTheFirstDot) {
+  struct Case {
+    const char* archivo;
+    const char* carpeta;
+    bool lanzador;
+    bool comprimido;
+    bool ejecutable;
+  };
+  const Case cases[] = {
+      {"XAMU.EXE", "/x/", false, true, true},
+      {"LAUNCHERXAMUWEB.EXE", "/x/Work1/", true, true, true},
+      {"A.B.EXE", "/x/Comp/", false, true, false},  // the extension is B.EXE
+      {"PAISES.CDS", "/x/ArchivosCDS/", false, true, false},
+      {"XAMUWEBIP.INI", "/x/Work1/", false, true, false},
+      {"OTRO.INI", "/x/Comp/", false, true, false},
+      {"ICONOS.RES", "/x/Comp/", false, false, false},
+      {"LEEME", "/x/Comp/", false, true, false},
+  };
+  for (const Case& c : cases) {
+    const DestinoPrograma d = DestinoDe("/x/", c.archivo);
+    EXPECT_EQ(d.carpeta, c.carpeta) << c.archivo;
+    EXPECT_EQ(d.es_lanzador, c.lanzador) << c.archivo;
+    EXPECT_EQ(d.comprimido, c.comprimido) << c.archivo;
+    EXPECT_EQ(d.ejecutable, c.ejecutable) << c.archivo;
+  }
+}
+
+TEST(DestinoInstalado, ProgramsIntoTheApplicationFolderTheRestIntoComp) {
+  EXPECT_EQ(DestinoInstalado("/x/", "XAMU.exe").carpeta, "/x/");
+  EXPECT_TRUE(DestinoInstalado("/x/", "XAMU.exe").programa);
+  // From the last dot here, unlike a download's destination.
+  EXPECT_EQ(DestinoInstalado("/x/", "A.B.EXE").carpeta, "/x/");
+  EXPECT_EQ(DestinoInstalado("/x/", "SETUP.DLL").carpeta, "/x/Comp/");
+  EXPECT_FALSE(DestinoInstalado("/x/", "SETUP.DLL").programa);
+  EXPECT_EQ(DestinoInstalado("/x/", "EXE").carpeta, "/x/Comp/");
+}
+
+}  // namespace
+}  // namespace xamu
