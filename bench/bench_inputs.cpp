@@ -216,7 +216,7 @@ SincronizacionArchivoInformacion RunPackets(PacketService& service, std::int16_t
                               .DebeSincronizarProgramas = true,
                               .TamanoPaquete = packet_size},
                              carrier, answer, {}) ||
-      answer.CodigoError != 0) {
+      answer.codes.CodigoError != 0) {
     throw std::runtime_error("the packetised answer failed");
   }
   return std::move(answer.entradas);

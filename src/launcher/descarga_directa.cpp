@@ -61,14 +61,10 @@ struct SlistDeleter {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-std::string Recortado(const std::string& text) {
-  return std::string(platform::TrimWhitespace(text));
-}
-
 }  // namespace
 
-void DescargarDirecto(const std::string& url, const LauncherSettings& settings,
-                      MemoryStream& buffer, const ProgresoDescarga& progreso) {
+void DescargarDirecto(const std::string& url, const ServiceSettings& settings, MemoryStream& buffer,
+                      const ProgresoDescarga& progreso) {
   std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
   if (!curl) throw EDescargaDirecta("cannot create an HTTP client");
   CURL* c = curl.get();
@@ -87,9 +83,10 @@ void DescargarDirecto(const std::string& url, const LauncherSettings& settings,
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kTiempoLecturaSegundos);
   // Only the settings' proxy, never one from the environment.
-  const std::string proxy = Recortado(settings.Proxy);
+  const ProxyValues valores = TrimmedProxy(settings);
+  const std::string& proxy = valores.host;
   curl_easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
-  if (const std::string port = Recortado(settings.PortProxy); !port.empty()) {
+  if (const std::string& port = valores.port; !port.empty()) {
     long value = 0;
     try {
       std::size_t used = 0;
@@ -100,10 +97,9 @@ void DescargarDirecto(const std::string& url, const LauncherSettings& settings,
     }
     curl_easy_setopt(c, CURLOPT_PROXYPORT, value);
   }
-  const std::string user = Recortado(settings.UserProxy);
-  if (!user.empty()) curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, user.c_str());
-  if (!Recortado(settings.PasswordProxy).empty()) {
-    curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, settings.PasswordProxy.c_str());
+  if (!valores.user.empty()) curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, valores.user.c_str());
+  if (!valores.password.empty()) {
+    curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, valores.password.c_str());
   }
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Escribir);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);

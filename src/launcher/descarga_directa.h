@@ -6,7 +6,7 @@
 
 #include "encoding/memory_stream.h"
 #include "launcher/errors.h"
-#include "launcher/settings.h"
+#include "service/clientes.h"
 
 // The direct download of a program file from the vendor's web server.
 namespace xamu {
@@ -22,7 +22,7 @@ struct ProgresoDescarga {
 // redirects followed, Cache-Control "no-store", the browser user agent, a 60 s read
 // time-out, and each proxy value of the settings applied when it is not empty. Raises
 // EDescargaDirecta.
-void DescargarDirecto(const std::string& url, const LauncherSettings& settings,
-                      MemoryStream& buffer, const ProgresoDescarga& progreso);
+void DescargarDirecto(const std::string& url, const ServiceSettings& settings, MemoryStream& buffer,
+                      const ProgresoDescarga& progreso);
 
 }  // namespace xamu

@@ -47,13 +47,14 @@ std::string ExcepcionActual() {
 }
 
 // The settings as support needs them; the proxy password is never written.
-void RegistrarConfiguracion(const LauncherSettings& c, std::uint8_t idioma) {
-  platform::LogLine("settings: URLServ " + c.URLServ + ", ProxySistema " +
-                    std::to_string(c.ProxySistema) + ", Proxy " + c.Proxy + ", PortProxy " +
-                    c.PortProxy + ", UserProxy " + c.UserProxy + ", PasswordProxy " +
-                    (c.PasswordProxy.empty() ? "empty" : "set") + ", BloqueDeDatosStatus " +
-                    std::to_string(c.BloqueDeDatosStatus) + ", BloqueDeDatosValor " +
-                    std::to_string(c.BloqueDeDatosValor) + ", Idioma " + std::to_string(idioma));
+void RegistrarConfiguracion(const LauncherSettings& settings, std::uint8_t idioma) {
+  const ServiceSettings& c = settings.service;
+  platform::LogLine(
+      "settings: URLServ " + c.URLServ + ", ProxySistema " + std::to_string(c.ProxySistema) +
+      ", Proxy " + c.Proxy + ", PortProxy " + c.PortProxy + ", UserProxy " + c.UserProxy +
+      ", PasswordProxy " + (c.PasswordProxy.empty() ? "empty" : "set") + ", BloqueDeDatosStatus " +
+      std::to_string(settings.BloqueDeDatosStatus) + ", BloqueDeDatosValor " +
+      std::to_string(settings.BloqueDeDatosValor) + ", Idioma " + std::to_string(idioma));
 }
 
 }  // namespace
@@ -180,7 +181,7 @@ void Lanzador::Secuencia() {
 
   try {
     AbrirSesion(estado_, inventario.ArregloInventario,
-                *CrearClienteAutenticacion(ConfiguracionServicio(estado_.Configuracion)));
+                *CrearClienteAutenticacion(estado_.Configuracion.service));
   } catch (const std::exception& e) {
     platform::LogLine("session failed: " + KindName(e) + ": " + e.what());
     Aviso(kCodigoSinConexion, true);
@@ -220,9 +221,7 @@ void Lanzador::Secuencia() {
                      .IDUsuario = sesion.IDUsuario,
                      .NombreCliente = sesion.NombreCliente},
           .CrearClienteAutenticacion =
-              [this] {
-                return CrearClienteAutenticacion(ConfiguracionServicio(estado_.Configuracion));
-              },
+              [this] { return CrearClienteAutenticacion(estado_.Configuracion.service); },
           .ui = ui_});
       platform::LogLine("user data form shown");
       resultado = form.exec();

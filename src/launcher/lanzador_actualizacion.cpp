@@ -78,7 +78,7 @@ bool Lanzador::Descargar(MemoryStream& buffer) {
   GrabarTipoComunicacion(estado_.RutaAplicacion, SW_HTML_SOAP ? 1 : 0);
   ui::CursorEspera();
   std::unique_ptr<ISincronizacion> cliente;
-  if (SW_HTML_SOAP) cliente = CrearClienteSincronizacion(ConfiguracionServicio(settings));
+  if (SW_HTML_SOAP) cliente = CrearClienteSincronizacion(settings.service);
   QLabel& desarrollo = *ventana_.lblDesarrollo;
   const auto mostrar = [&](const std::string& texto) {
     desarrollo.setText(QString::fromStdString(texto));
@@ -108,8 +108,8 @@ bool Lanzador::Descargar(MemoryStream& buffer) {
     ArchivoDescarga = p.Archivo;
     if (!SW_HTML_SOAP) {
       try {
-        DescargarDirecto(DireccionPrograma(settings.URLServ, p.Archivo), settings, buffer,
-                         progreso);
+        DescargarDirecto(DireccionPrograma(settings.service.URLServ, p.Archivo), settings.service,
+                         buffer, progreso);
       } catch (const std::exception& e) {
         platform::LogLine("direct download of " + p.Archivo + " failed (" + e.what() +
                           "): every file through the service");
@@ -187,7 +187,7 @@ bool Lanzador::Colocar(MemoryStream& buffer, const TipoSyncPrograma& p) {
     platform::LogLine("cannot place " + p.Archivo + ": " + colocado.error_kind + ": " +
                       colocado.error_message);
     std::string& texto = estado_.Mensajes.NoPuedeGrabar;
-    if (!ServidorResuelve(estado_.Configuracion.URLServ)) {
+    if (!ServidorResuelve(estado_.Configuracion.service.URLServ)) {
       texto = estado_.Idioma == kIdiomaEspanol ? "No pose autorizacion para acceder a internet"
                                                : "No authorization to access the internet";
     }

@@ -7,15 +7,12 @@ namespace xamu {
 void AbrirSesion(EstadoLanzador& estado, const TipoArregloByte& ArregloInventario,
                  IAutenticacionNEW& cliente) {
   TipoSesion& s = estado.Sesion;
-  EstadoSincronizacion& codigos = estado.Sincronizacion;
   SesionAutenticada sesion{.IDCliente = s.IDCliente,
                            .IDUsuario = s.IDUsuario,
                            .IDPais = s.IDPais,
                            .NombreCliente = s.NombreCliente,
                            .NombreUsuario = s.NombreUsuario,
-                           .CodigoError = codigos.CodigoError,
-                           .ProximaAccion = codigos.ProximaAccion,
-                           .Status = codigos.Status,
+                           .codes = estado.Sincronizacion.Codigos(),
                            .ArregloDatosUsuario = s.ArregloDatosUsuario,
                            .ArregloProgramas = s.ArregloProgramas};
   cliente.AutenticarCliente(ArregloInventario, platform::HostName(), sesion);
@@ -26,28 +23,26 @@ void AbrirSesion(EstadoLanzador& estado, const TipoArregloByte& ArregloInventari
   s.NombreUsuario = std::move(sesion.NombreUsuario);
   s.ArregloDatosUsuario = std::move(sesion.ArregloDatosUsuario);
   s.ArregloProgramas = std::move(sesion.ArregloProgramas);
-  codigos.CodigoError = sesion.CodigoError;
-  codigos.ProximaAccion = sesion.ProximaAccion;
-  codigos.Status = sesion.Status;
+  estado.Sincronizacion.GuardarCodigos(sesion.codes);
 }
 
-TrabajoSincronizacion TrabajoDelLanzador(const EstadoLanzador& estado, InterfazUsuario& ui) {
+TrabajoSincronizacion TrabajoDelLanzador(const EstadoLanzador& estado, InterfazUsuario& ui,
+                                         platform::FileSystem& archivos) {
   const LauncherSettings& settings = estado.Configuracion;
-  TrabajoSincronizacion trabajo;
-  trabajo.IDCliente = estado.Sesion.IDCliente;
-  trabajo.IDUsuario = estado.Sesion.IDUsuario;
-  trabajo.RutaAplicacion = estado.RutaAplicacion;
-  trabajo.textos = {estado.Mensajes.NoCopiaLauncher, estado.Mensajes.NoBorraLauncher};
-  EntornoSincronizacion& entorno = trabajo.entorno;
-  entorno.CrearCliente = [servicio = ConfiguracionServicio(settings)] {
-    return CrearClienteSincronizacion(servicio);
-  };
-  entorno.BloqueDeDatosStatus = settings.BloqueDeDatosStatus;
-  entorno.BloqueDeDatosValor = settings.BloqueDeDatosValor;
-  entorno.caption = estado.Mensajes.Sincronizando;
-  entorno.sesion = AvisoDeSesion(estado, 0);
-  entorno.ui = &ui;
-  return trabajo;
+  return {.IDCliente = estado.Sesion.IDCliente,
+          .IDUsuario = estado.Sesion.IDUsuario,
+          .RutaAplicacion = estado.RutaAplicacion,
+          .textos = {estado.Mensajes.NoCopiaLauncher, estado.Mensajes.NoBorraLauncher},
+          .settings = {.CrearCliente =
+                           [servicio = settings.service] {
+                             return CrearClienteSincronizacion(servicio);
+                           },
+                       .BloqueDeDatosStatus = settings.BloqueDeDatosStatus,
+                       .BloqueDeDatosValor = settings.BloqueDeDatosValor,
+                       .caption = estado.Mensajes.Sincronizando,
+                       .sesion = AvisoDeSesion(estado, 0)},
+          .ui = ui,
+          .archivos = archivos};
 }
 
 }  // namespace xamu

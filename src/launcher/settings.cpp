@@ -40,15 +40,16 @@ LauncherSettings LeerConfiguracion(const std::string& ruta_aplicacion,
   const platform::IniFile ini = platform::IniFile::Load(ruta_aplicacion + kArchivoConfiguracion);
   const char* s = kSeccionXamuWin;
   LauncherSettings settings;
-  settings.ProxySistema = proxy_sistema.ProxySistema;
-  settings.URLServ = ini.ReadString(s, "URLServ", kURLServPredeterminado);
-  settings.UserProxy = ini.ReadString(s, "UserProxy", "");
-  settings.Proxy = ini.ReadString(s, "Proxy", proxy_sistema.Proxy);
-  settings.PortProxy = ini.ReadString(s, "PortProxy", proxy_sistema.PortProxy);
+  ServiceSettings& service = settings.service;
+  service.ProxySistema = proxy_sistema.ProxySistema;
+  service.URLServ = ini.ReadString(s, "URLServ", kURLServPredeterminado);
+  service.UserProxy = ini.ReadString(s, "UserProxy", "");
+  service.Proxy = ini.ReadString(s, "Proxy", proxy_sistema.Proxy);
+  service.PortProxy = ini.ReadString(s, "PortProxy", proxy_sistema.PortProxy);
   settings.BloqueDeDatosStatus = ini.ReadBool(s, "BloqueDeDatosStatus", false);
   settings.BloqueDeDatosValor = static_cast<std::int16_t>(
       ini.ReadInteger(s, "BloqueDeDatosValor", kBloqueDeDatosValorPredeterminado));
-  settings.PasswordProxy = Utf16ToUtf8(DecodePasswordProxy(ini.ReadString(s, "PasswordProxy", "")));
+  service.PasswordProxy = Utf16ToUtf8(DecodePasswordProxy(ini.ReadString(s, "PasswordProxy", "")));
   return settings;
 }
 
@@ -77,10 +78,6 @@ void GrabarTipoComunicacion(const std::string& ruta_aplicacion, int valor,
                             platform::FileSystem& archivos) {
   platform::WriteIniString(ruta_aplicacion + kArchivoConfiguracion, kSeccionXamuWin,
                            "TipoComunicacion", std::to_string(valor), archivos);
-}
-
-ServiceSettings ConfiguracionServicio(const LauncherSettings& s) {
-  return {s.URLServ, s.ProxySistema, s.UserProxy, s.PasswordProxy, s.Proxy, s.PortProxy};
 }
 
 }  // namespace xamu

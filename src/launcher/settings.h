@@ -31,18 +31,11 @@ struct ProxySistemaInfo {
 ProxySistemaInfo InterpretarProxySistema(const std::optional<platform::WinInetProxyInfo>& answer);
 
 struct LauncherSettings {
-  std::string URLServ = kURLServPredeterminado;
-  std::string UserProxy;
-  std::string PasswordProxy;  // decoded, UTF-8
-  std::string Proxy;
-  std::string PortProxy;
+  // URLServ and the proxy, as the service clients and the direct download both take them.
+  ServiceSettings service{kURLServPredeterminado, false, {}, {}, {}, {}};
   bool BloqueDeDatosStatus = false;
   std::int16_t BloqueDeDatosValor = kBloqueDeDatosValorPredeterminado;
-  bool ProxySistema = false;
 };
-
-// What the service clients take of the settings.
-ServiceSettings ConfiguracionServicio(const LauncherSettings& settings);
 
 // When RutaAplicacion has no settings file but Comp has one, copies it over (the
 // outcome is not checked: a failed copy just leaves every default).

@@ -25,8 +25,9 @@ HttpSettings HttpSettingsFor(const std::string& endpoint, long timeout_ms,
   http.timeout_ms = timeout_ms;
   // Without a system proxy the HTTP stack's own proxy handling applies.
   if (s.ProxySistema) {
-    http.user = platform::TrimWhitespace(s.UserProxy);
-    http.password = platform::TrimWhitespace(s.PasswordProxy);
+    ProxyValues proxy = TrimmedProxy(s);
+    http.user = std::move(proxy.user);
+    http.password = std::move(proxy.password);
     http.proxy = ProxyFor(s);
   }
   return http;
@@ -177,9 +178,9 @@ class SoapAutenticacion : public IAutenticacionNEW {
     w.AddShort("IDPais", s.IDPais);
     w.AddString("NombreCliente", s.NombreCliente);
     w.AddString("NombreUsuario", s.NombreUsuario);
-    w.AddShort("CodigoError", s.CodigoError);
-    w.AddByte("ProximaAccion", s.ProximaAccion);
-    w.AddInt("Status", s.Status);
+    w.AddShort("CodigoError", s.codes.CodigoError);
+    w.AddByte("ProximaAccion", s.codes.ProximaAccion);
+    w.AddInt("Status", s.codes.Status);
     w.AddBytes("ArregloDatosUsuario", s.ArregloDatosUsuario);
     w.AddBytes("ArregloProgramas", s.ArregloProgramas);
     const SoapMessage answer = Call(w);
@@ -188,9 +189,9 @@ class SoapAutenticacion : public IAutenticacionNEW {
     answer.Read("IDPais", s.IDPais);
     answer.Read("NombreCliente", s.NombreCliente);
     answer.Read("NombreUsuario", s.NombreUsuario);
-    answer.Read("CodigoError", s.CodigoError);
-    answer.Read("ProximaAccion", s.ProximaAccion);
-    answer.Read("Status", s.Status);
+    answer.Read("CodigoError", s.codes.CodigoError);
+    answer.Read("ProximaAccion", s.codes.ProximaAccion);
+    answer.Read("Status", s.codes.Status);
     answer.Read("ArregloDatosUsuario", s.ArregloDatosUsuario);
     answer.Read("ArregloProgramas", s.ArregloProgramas);
   }
@@ -223,10 +224,17 @@ bool NamesLocalhost(const std::string& URLServ) {
 
 }  // namespace
 
+ProxyValues TrimmedProxy(const ServiceSettings& s) {
+  const auto trimmed = [](const std::string& text) {
+    return std::string(platform::TrimWhitespace(text));
+  };
+  return {trimmed(s.Proxy), trimmed(s.PortProxy), trimmed(s.UserProxy), trimmed(s.PasswordProxy)};
+}
+
 std::string ProxyFor(const ServiceSettings& s) {
-  const std::string_view proxy = platform::TrimWhitespace(s.Proxy);
-  if (!s.ProxySistema || proxy.empty()) return {};
-  return std::string(proxy) + ":" + std::string(platform::TrimWhitespace(s.PortProxy));
+  const ProxyValues proxy = TrimmedProxy(s);
+  if (!s.ProxySistema || proxy.host.empty()) return {};
+  return proxy.host + ":" + proxy.port;
 }
 
 std::string EndpointSincronizacion(const std::string& URLServ) {

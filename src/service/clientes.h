@@ -23,6 +23,15 @@ struct ServiceSettings {
   std::string PortProxy;
 };
 
+// The proxy values as every connection takes them, each trimmed: here and only here.
+struct ProxyValues {
+  std::string host;
+  std::string port;
+  std::string user;
+  std::string password;
+};
+ProxyValues TrimmedProxy(const ServiceSettings& settings);
+
 class ISincronizacion {
  public:
   virtual ~ISincronizacion() = default;
@@ -62,9 +71,7 @@ struct SesionAutenticada {
   std::int16_t IDPais = 0;
   std::string NombreCliente;
   std::string NombreUsuario;
-  std::int16_t CodigoError = 0;
-  std::uint8_t ProximaAccion = 0;
-  std::int32_t Status = 0;
+  CodigosSesion codes;
   TipoArregloByte ArregloDatosUsuario;
   TipoArregloByte ArregloProgramas;
 };

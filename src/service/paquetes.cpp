@@ -55,18 +55,18 @@ bool SincronizarEnPaquetes(ISincronizacion& cliente, const SolicitudSincronizaci
   bool resultado = cliente.SincronizarGenerarPaquetes(
       solicitud.IDCliente, solicitud.IDUsuario, ArregloDeBytes, solicitud.IDFormato,
       solicitud.ObligarSincronizarFormatos, solicitud.DebeSincronizarProgramas,
-      respuesta.CodigoError, respuesta.ProximaAccion, respuesta.Status, solicitud.TamanoPaquete,
-      NumeroDePaquetes, estructura_comprimida);
+      respuesta.codes.CodigoError, respuesta.codes.ProximaAccion, respuesta.codes.Status,
+      solicitud.TamanoPaquete, NumeroDePaquetes, estructura_comprimida);
   MemoryStream estructura;
   DescomprimirArreglo(estructura, estructura_comprimida);
   MemoryStream paquetes;
   paquetes.Write(ArregloDeBytes.data(), ArregloDeBytes.size());
   respuesta.entradas.clear();
-  if (respuesta.CodigoError != 0) return resultado;
+  if (respuesta.codes.CodigoError != 0) return resultado;
 
   resultado = TraerPaquetes(cliente, solicitud.IDUsuario, NumeroDePaquetes, paquetes,
                             ArregloDeBytes, resultado, progreso);
-  if (!resultado || respuesta.CodigoError != 0) return resultado;
+  if (!resultado || respuesta.codes.CodigoError != 0) return resultado;
 
   LeerEstructura(estructura, respuesta.ArregloFormatos, respuesta.entradas);
   CortarDatos(paquetes, respuesta.entradas);

@@ -35,9 +35,7 @@ struct SolicitudSincronizacion {
 
 // What it answers. CodigoError, ProximaAccion and Status are in-out: sent as held.
 struct RespuestaSincronizacion {
-  std::int16_t CodigoError = 0;
-  std::uint8_t ProximaAccion = 0;
-  std::int32_t Status = 0;
+  CodigosSesion codes;
   SincronizacionArchivoInformacion entradas;
   TipoArregloSmallInt ArregloFormatos;
 };

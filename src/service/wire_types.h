@@ -20,6 +20,16 @@ struct Archivo1Sincronizacion {
   friend bool operator==(const Archivo1Sincronizacion&, const Archivo1Sincronizacion&) = default;
 };
 
+// The session's three codes, in-out on every operation that carries them; they travel
+// together.
+struct CodigosSesion {
+  std::int16_t CodigoError = 0;
+  std::uint8_t ProximaAccion = 0;
+  std::int32_t Status = 0;
+
+  friend bool operator==(const CodigosSesion&, const CodigosSesion&) = default;
+};
+
 using SincronizacionArchivoInformacion = std::vector<Archivo1Sincronizacion>;
 using TipoArregloSmallInt = std::vector<std::int16_t>;
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "service/wire_types.h"
+
 namespace xamu {
 
 // What the synchronization worker shares with the main thread, without locks. The worker
@@ -19,6 +21,12 @@ class EstadoSincronizacion {
   std::atomic<std::int16_t> CodigoError{0};
   std::atomic<std::uint8_t> ProximaAccion{0};
   std::atomic<std::int32_t> Status{0};
+  CodigosSesion Codigos() const { return {CodigoError, ProximaAccion, Status}; }
+  void GuardarCodigos(const CodigosSesion& codigos) {
+    CodigoError = codigos.CodigoError;
+    ProximaAccion = codigos.ProximaAccion;
+    Status = codigos.Status;
+  }
 
   // The worker's own report: the error text, the pass it reached and its step marker.
   // The strings are published by PublicarTerminacion.

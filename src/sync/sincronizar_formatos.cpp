@@ -24,15 +24,14 @@ static_assert(kCodigoTablaNoGrabada == kCodigoNoPuedeGrabar);
 // One run of the driver over the entries of an answer.
 class EntryPasses {
  public:
-  EntryPasses(std::int16_t& CodigoError, const std::int32_t& Status,
-              TipoArregloByte& ArregloDeBytes, const std::string& RutaAplicacion,
-              const EntornoSincronizacion& entorno)
-      : CodigoError_(CodigoError),
-        Status_(Status),
+  EntryPasses(CodigosSesion& codigos, TipoArregloByte& ArregloDeBytes,
+              const std::string& RutaAplicacion, const EntornoSincronizacion& entorno)
+      : CodigoError_(codigos.CodigoError),
+        Status_(codigos.Status),
         ArregloDeBytes_(ArregloDeBytes),
         ruta_(RutaAplicacion),
         entorno_(entorno),
-        archivos_(*entorno.archivos) {}
+        archivos_(entorno.archivos) {}
 
   // The folders ensured and probed; false with `texto_error` set when one cannot be written.
   bool PrepararCarpetas(std::string& texto_error) {
@@ -55,7 +54,7 @@ class EntryPasses {
   // Both passes. What they leave in `confirmar` and `buena` also counts when an error
   // escapes them.
   void Pasadas(const SincronizacionArchivoInformacion& entradas) {
-    *entorno_.Fase = 2;
+    entorno_.Fase = 2;
     confirmar = !entradas.empty();
     for (const Archivo1Sincronizacion& e : entradas) {
       Llenar(e);
@@ -82,7 +81,7 @@ class EntryPasses {
   }
 
   DatosAviso Aviso(std::uint16_t codigo, bool MostrarCodigo = false) const {
-    DatosAviso aviso = entorno_.sesion;
+    DatosAviso aviso = entorno_.settings.sesion;
     aviso.CodigoError = codigo;
     aviso.Status = Status_;
     aviso.MostrarCodigo = MostrarCodigo;
@@ -100,7 +99,7 @@ class EntryPasses {
 
   // Fase, the entry stream (raw for a RES file, decompressed otherwise) and CodigoError 0.
   void Llenar(const Archivo1Sincronizacion& e) {
-    *entorno_.Fase = static_cast<std::int16_t>(e.IDObjeto + 100);
+    entorno_.Fase = static_cast<std::int16_t>(e.IDObjeto + 100);
     // Emptied first, so that the stream holds this entry's bytes alone whatever came before.
     stream_.Clear();
     ArregloDeBytes_ = e.Datos;
@@ -113,7 +112,7 @@ class EntryPasses {
   }
 
   void NoPuedeGrabar() {
-    entorno_.ui->MostrarAviso(Aviso(kCodigoNoPuedeGrabar));
+    entorno_.ui.MostrarAviso(Aviso(kCodigoNoPuedeGrabar));
     CodigoError_ = kCodigoNoPuedeGrabar;
   }
 
@@ -157,39 +156,37 @@ class EntryPasses {
 
 }  // namespace
 
-void SincronizarFormatos(const SolicitudSincronizacion& solicitud, std::int16_t& CodigoError,
-                         std::uint8_t& ProximaAccion, std::int32_t& Status,
+void SincronizarFormatos(const SolicitudSincronizacion& solicitud, CodigosSesion& codigos,
                          TipoArregloByte& ArregloDeBytes, const std::string& RutaAplicacion,
                          std::string& texto_error, const EntornoSincronizacion& entorno) {
-  std::string& paso = *entorno.PasoSincronizacion;
-  *entorno.Fase = 0;
-  const std::unique_ptr<ISincronizacion> cliente = entorno.CrearCliente();
+  const SyncSettings& settings = entorno.settings;
+  std::string& paso = entorno.PasoSincronizacion;
+  entorno.Fase = 0;
+  const std::unique_ptr<ISincronizacion> cliente = settings.CrearCliente();
 
   bool resultado = false;
   SincronizacionArchivoInformacion entradas;
-  if (!entorno.BloqueDeDatosStatus) {
+  if (!settings.BloqueDeDatosStatus) {
     paso = "1 / 1";
     TipoArregloSmallInt formatos;
     resultado = cliente->Sincronizar(
         solicitud.IDCliente, solicitud.IDUsuario, entradas, ArregloDeBytes, solicitud.IDFormato,
-        solicitud.ObligarSincronizarFormatos, solicitud.DebeSincronizarProgramas, CodigoError,
-        ProximaAccion, Status, formatos);
+        solicitud.ObligarSincronizarFormatos, solicitud.DebeSincronizarProgramas,
+        codigos.CodigoError, codigos.ProximaAccion, codigos.Status, formatos);
   } else {
     SolicitudSincronizacion en_paquetes = solicitud;
-    en_paquetes.TamanoPaquete = entorno.BloqueDeDatosValor;
-    RespuestaSincronizacion respuesta{CodigoError, ProximaAccion, Status, {}, {}};
+    en_paquetes.TamanoPaquete = settings.BloqueDeDatosValor;
+    RespuestaSincronizacion respuesta{codigos, {}, {}};
     resultado = SincronizarEnPaquetes(*cliente, en_paquetes, ArregloDeBytes, respuesta,
-                                      ProgresoSincronizacion(*entorno.ui, entorno.caption, paso));
-    CodigoError = respuesta.CodigoError;
-    ProximaAccion = respuesta.ProximaAccion;
-    Status = respuesta.Status;
+                                      ProgresoSincronizacion(entorno.ui, settings.caption, paso));
+    codigos = respuesta.codes;
     entradas = std::move(respuesta.entradas);
   }
-  if (!resultado || CodigoError != 0) return;
+  if (!resultado || codigos.CodigoError != 0) return;
 
-  EntryPasses pasadas(CodigoError, Status, ArregloDeBytes, RutaAplicacion, entorno);
+  EntryPasses pasadas(codigos, ArregloDeBytes, RutaAplicacion, entorno);
   try {
-    *entorno.Fase = 1;
+    entorno.Fase = 1;
     paso = "T : 003";
     if (!pasadas.PrepararCarpetas(texto_error)) return;
     pasadas.Pasadas(entradas);
@@ -201,10 +198,10 @@ void SincronizarFormatos(const SolicitudSincronizacion& solicitud, std::int16_t&
   entradas.clear();
   if (!pasadas.confirmar) return;
   if (pasadas.buena) {
-    cliente->SincronizarConfirmar(solicitud.IDUsuario, true, CodigoError, ProximaAccion, Status,
-                                  solicitud.IDFormato);
+    cliente->SincronizarConfirmar(solicitud.IDUsuario, true, codigos.CodigoError,
+                                  codigos.ProximaAccion, codigos.Status, solicitud.IDFormato);
   } else {
-    entorno.ui->MostrarAviso(pasadas.Aviso(CodigoDeAviso(CodigoError), true));
+    entorno.ui.MostrarAviso(pasadas.Aviso(CodigoDeAviso(codigos.CodigoError), true));
   }
 }
 

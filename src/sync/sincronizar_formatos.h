@@ -13,9 +13,9 @@
 
 namespace xamu {
 
-// What the format synchronization works with besides its arguments: how it reaches the
-// service, the screen and the disk, and where it leaves its two markers.
-struct EntornoSincronizacion {
+// What the format synchronization is told before it starts: how it reaches the service,
+// the settings that choose the answer's form, and what its notices show.
+struct SyncSettings {
   std::function<std::unique_ptr<ISincronizacion>()> CrearCliente;
   bool BloqueDeDatosStatus = false;
   std::int16_t BloqueDeDatosValor = 0;
@@ -23,21 +23,26 @@ struct EntornoSincronizacion {
   std::string caption;
   // The session's identity for the notices; their Status is the one current when shown.
   DatosAviso sesion;
-  InterfazUsuario* ui = nullptr;
-  platform::FileSystem* archivos = &platform::RealFileSystem();
-  std::string* PasoSincronizacion = nullptr;
-  std::atomic<std::int16_t>* Fase = nullptr;
+};
+
+// What the format synchronization works with besides its arguments, bound for the whole
+// run: its settings, the screen, the disk, and where it leaves its two markers.
+struct EntornoSincronizacion {
+  const SyncSettings& settings;
+  InterfazUsuario& ui;
+  platform::FileSystem& archivos;
+  std::string& PasoSincronizacion;
+  std::atomic<std::int16_t>& Fase;
 };
 
 // One exchange with the synchronization service: the answer whole or in packets; program
 // files (IDObjeto 1) staged into Work1, every table of the catalogue written into
 // ArchivosCDS by its builder, then the confirmation. RutaAplicacion ends with the
 // separator. A folder that cannot be written sets `texto_error` ("Folder: ...is write
-// protected"); the service's codes come back in CodigoError, ProximaAccion and Status.
-// An error of the service calls (the answer, the packets, the confirmation) is raised;
-// everything else ends as a code. Runs on the calling thread; notices block it.
-void SincronizarFormatos(const SolicitudSincronizacion& solicitud, std::int16_t& CodigoError,
-                         std::uint8_t& ProximaAccion, std::int32_t& Status,
+// protected"); the service's codes come back in `codigos`. An error of the service calls
+// (the answer, the packets, the confirmation) is raised; everything else ends as a code.
+// Runs on the calling thread; notices block it.
+void SincronizarFormatos(const SolicitudSincronizacion& solicitud, CodigosSesion& codigos,
                          TipoArregloByte& ArregloDeBytes, const std::string& RutaAplicacion,
                          std::string& texto_error, const EntornoSincronizacion& entorno);
 

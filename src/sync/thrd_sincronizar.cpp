@@ -22,32 +22,26 @@ void Fallar(EstadoSincronizacion& estado, InterfazUsuario& ui, std::string texto
 
 void EjecutarSincronizacion(TrabajoSincronizacion trabajo, TipoArregloByte& ArregloArchivosCDS,
                             EstadoSincronizacion& estado) {
-  EntornoSincronizacion& entorno = trabajo.entorno;
-  entorno.PasoSincronizacion = &estado.PasoSincronizacion;
-  entorno.Fase = &estado.Fase;
-  InterfazUsuario& ui = *entorno.ui;
+  const EntornoSincronizacion entorno{.settings = trabajo.settings,
+                                      .ui = trabajo.ui,
+                                      .archivos = trabajo.archivos,
+                                      .PasoSincronizacion = estado.PasoSincronizacion,
+                                      .Fase = estado.Fase};
+  InterfazUsuario& ui = trabajo.ui;
 
-  std::int16_t CodigoError = 0;
-  std::uint8_t ProximaAccion = 0;
-  std::int32_t Status = 0;
+  CodigosSesion codigos;
   std::string texto_error;
-  const auto guardar = [&] {
-    estado.CodigoError = CodigoError;
-    estado.ProximaAccion = ProximaAccion;
-    estado.Status = Status;
-  };
-  guardar();
+  estado.GuardarCodigos(codigos);
   try {
     SincronizarFormatos({.IDCliente = trabajo.IDCliente,
                          .IDUsuario = trabajo.IDUsuario,
                          .IDFormato = 0,
                          .ObligarSincronizarFormatos = false,
                          .DebeSincronizarProgramas = true},
-                        CodigoError, ProximaAccion, Status, ArregloArchivosCDS,
-                        trabajo.RutaAplicacion, texto_error, entorno);
+                        codigos, ArregloArchivosCDS, trabajo.RutaAplicacion, texto_error, entorno);
   } catch (const std::exception& e) {
-    CodigoError = kCodigoFalla;
-    guardar();
+    codigos.CodigoError = kCodigoFalla;
+    estado.GuardarCodigos(codigos);
     Fallar(estado, ui,
            "Exception class name = " + KindName(e) + "\n" + "Exception message = " + e.what() +
                "\n" + estado.PasoSincronizacion);
@@ -56,21 +50,21 @@ void EjecutarSincronizacion(TrabajoSincronizacion trabajo, TipoArregloByte& Arre
   if (!texto_error.empty()) {
     // A folder that cannot be written is a failure like the others, so that the completion
     // step shows it instead of going on as after a success.
-    CodigoError = kCodigoFalla;
-    guardar();
+    codigos.CodigoError = kCodigoFalla;
+    estado.GuardarCodigos(codigos);
     Fallar(estado, ui, texto_error);
     return;
   }
-  guardar();
-  if (CodigoError != 0) {
-    Fallar(
-        estado, ui,
-        "Error Sincronizando : " + std::to_string(CodigoError) + "\n" + estado.PasoSincronizacion);
+  estado.GuardarCodigos(codigos);
+  if (codigos.CodigoError != 0) {
+    Fallar(estado, ui,
+           "Error Sincronizando : " + std::to_string(codigos.CodigoError) + "\n" +
+               estado.PasoSincronizacion);
     return;
   }
   std::optional<std::string> falla;
   try {
-    falla = InstalarPreparados(trabajo.RutaAplicacion, trabajo.textos, *entorno.archivos);
+    falla = InstalarPreparados(trabajo.RutaAplicacion, trabajo.textos, trabajo.archivos);
   } catch (const std::exception& e) {
     // Nothing of the install raises; should the memory run out, it fails like a copy.
     falla = trabajo.textos.NoCopiaLauncher + ": " + e.what();

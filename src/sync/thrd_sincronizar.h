@@ -10,14 +10,16 @@
 
 namespace xamu {
 
-// What the worker is given before it starts, taken from the launcher's state.
+// What the worker is given before it starts, taken from the launcher's state. The screen
+// and the disk must outlive the worker.
 struct TrabajoSincronizacion {
   std::int16_t IDCliente = 0;
   std::int16_t IDUsuario = 0;
   std::string RutaAplicacion;  // with its trailing separator
   TextosInstalacion textos;
-  // Its markers are pointed at the state's by the body.
-  EntornoSincronizacion entorno;
+  SyncSettings settings;
+  InterfazUsuario& ui;
+  platform::FileSystem& archivos;
 };
 
 // The worker's body, on the calling thread: the format synchronization, then the install

@@ -54,13 +54,13 @@ class SettingsFolder : public ::testing::Test {
 
 TEST_F(SettingsFolder, MissingFileGivesEveryDefault) {
   const LauncherSettings s = LeerConfiguracion(Ruta(), {true, "PROXY1", "8080"});
-  EXPECT_EQ(s.URLServ, kURLServPredeterminado);
-  EXPECT_EQ(s.URLServ.back() != '/', true);
-  EXPECT_EQ(s.UserProxy, "");
-  EXPECT_EQ(s.PasswordProxy, "");
-  EXPECT_EQ(s.Proxy, "PROXY1");
-  EXPECT_EQ(s.PortProxy, "8080");
-  EXPECT_TRUE(s.ProxySistema);
+  EXPECT_EQ(s.service.URLServ, kURLServPredeterminado);
+  EXPECT_EQ(s.service.URLServ.back() != '/', true);
+  EXPECT_EQ(s.service.UserProxy, "");
+  EXPECT_EQ(s.service.PasswordProxy, "");
+  EXPECT_EQ(s.service.Proxy, "PROXY1");
+  EXPECT_EQ(s.service.PortProxy, "8080");
+  EXPECT_TRUE(s.service.ProxySistema);
   EXPECT_FALSE(s.BloqueDeDatosStatus);
   EXPECT_EQ(s.BloqueDeDatosValor, 250);
 }
@@ -71,13 +71,13 @@ TEST_F(SettingsFolder, KeysOverrideDefaultsAndEmptyKeysOverrideWithEmpty) {
             "BloqueDeDatosStatus=1\r\nBloqueDeDatosValor=100\r\nPasswordProxy=" +
                 EncodePasswordProxy(u"se\u00F1a") + "\r\n");
   const LauncherSettings s = LeerConfiguracion(Ruta(), {true, "PROXY1", "8080"});
-  EXPECT_EQ(s.URLServ, "http://127.0.0.1:9000");
-  EXPECT_EQ(s.UserProxy, "juan");
-  EXPECT_EQ(s.Proxy, "") << "an empty key overrides the system proxy's host";
-  EXPECT_EQ(s.PortProxy, "8080");
+  EXPECT_EQ(s.service.URLServ, "http://127.0.0.1:9000");
+  EXPECT_EQ(s.service.UserProxy, "juan");
+  EXPECT_EQ(s.service.Proxy, "") << "an empty key overrides the system proxy's host";
+  EXPECT_EQ(s.service.PortProxy, "8080");
   EXPECT_TRUE(s.BloqueDeDatosStatus);
   EXPECT_EQ(s.BloqueDeDatosValor, 100);
-  EXPECT_EQ(s.PasswordProxy,
+  EXPECT_EQ(s.service.PasswordProxy,
             "se\xC3\xB1"
             "a");
 }
@@ -95,13 +95,14 @@ TEST_F(SettingsFolder, RestoresTheSettingsFileFromComp) {
   WriteText(Ruta() + "comp/XAMUWEBIP.INI", "[XAMUWIN]\nURLServ=http://restored\n");
   ASSERT_TRUE(platform::SetReadOnlyAttribute(Ruta() + "comp/XAMUWEBIP.INI"));
   RestaurarConfiguracion(Ruta());
-  EXPECT_EQ(LeerConfiguracion(Ruta(), {}).URLServ, "http://restored");
+  EXPECT_EQ(LeerConfiguracion(Ruta(), {}).service.URLServ, "http://restored");
   EXPECT_FALSE(platform::GetFileAttributes(Ruta() + "comp/XAMUWEBIP.INI")->read_only)
       << "the source is set to normal first";
 
   WriteText(Ruta() + "comp/XAMUWEBIP.INI", "[XAMUWIN]\nURLServ=http://newer\n");
   RestaurarConfiguracion(Ruta());
-  EXPECT_EQ(LeerConfiguracion(Ruta(), {}).URLServ, "http://restored") << "an existing file stays";
+  EXPECT_EQ(LeerConfiguracion(Ruta(), {}).service.URLServ, "http://restored")
+      << "an existing file stays";
 }
 
 TEST_F(SettingsFolder, IdiomaFromXamuWinIniElseFromTheUserLanguage) {

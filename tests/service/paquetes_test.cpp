@@ -41,7 +41,8 @@ Outcome RunPackets(FakeSincronizacion& service) {
       service,
       {.IDCliente = 1, .IDUsuario = 2, .DebeSincronizarProgramas = true, .TamanoPaquete = 250},
       carrier, answer, {});
-  return {result, answer.entradas, answer.ArregloFormatos, answer.CodigoError, answer.Status};
+  return {result, answer.entradas, answer.ArregloFormatos, answer.codes.CodigoError,
+          answer.codes.Status};
 }
 
 TEST(SincronizarEnPaquetes, CutsTheReassembledPacketsByLongitud) {

@@ -28,10 +28,12 @@ struct Result {
 // Runs the driver on the installation the environment points to.
 Result RunDriver(const EntornoSincronizacion& entorno, const std::string& ruta) {
   Result r;
-  std::uint8_t accion = 0;
+  CodigosSesion codigos;
   TipoArregloByte cds = {1, 2, 3};
   SincronizarFormatos({.IDCliente = 17, .IDUsuario = 203, .DebeSincronizarProgramas = true},
-                      r.CodigoError, accion, r.Status, cds, ruta, r.texto_error, entorno);
+                      codigos, cds, ruta, r.texto_error, entorno);
+  r.CodigoError = codigos.CodigoError;
+  r.Status = codigos.Status;
   return r;
 }
 
@@ -231,9 +233,9 @@ TEST_F(Driver, PacketsAreFetchedWhenTheSettingsAskForThem) {
                      TipoArregloByte(e.Datos.begin() + half, e.Datos.end())};
   packets.results = {true, true};
   packets.structure = ComprimirArreglo(EscribirEstructura({}, {e}));
-  EntornoSincronizacion entorno = in_.Entorno(packets);
-  entorno.BloqueDeDatosStatus = true;
-  entorno.BloqueDeDatosValor = 4096;
+  const EntornoSincronizacion entorno = in_.Entorno(packets);
+  in_.settings.BloqueDeDatosStatus = true;
+  in_.settings.BloqueDeDatosValor = 4096;
   const Result r = RunDriver(entorno, in_.ruta);
   EXPECT_EQ(packets.calls, (std::vector<std::string>{"generar 4096", "traer 2"}));
   EXPECT_EQ(r.CodigoError, 0);

@@ -83,19 +83,25 @@ struct Installation {
   FaultyFileSystem files;
   std::string paso;
   std::atomic<std::int16_t> fase{-1};
+  SyncSettings settings;
 
+  // The settings of a run against `service`, kept here for the environment to refer to.
+  SyncSettings& Settings(ISincronizacion& service) {
+    settings.CrearCliente = [&service] {
+      return std::make_unique<BorrowedSincronizacion>(service);
+    };
+    settings.caption = "Sincronizando";
+    settings.sesion.IDCliente = 17;
+    settings.sesion.IDUsuario = 203;
+    settings.sesion.NombreCliente = "Banco";
+    return settings;
+  }
   EntornoSincronizacion Entorno(ISincronizacion& service) {
-    EntornoSincronizacion e;
-    e.CrearCliente = [&service] { return std::make_unique<BorrowedSincronizacion>(service); };
-    e.caption = "Sincronizando";
-    e.sesion.IDCliente = 17;
-    e.sesion.IDUsuario = 203;
-    e.sesion.NombreCliente = "Banco";
-    e.ui = &ui;
-    e.archivos = &files;
-    e.PasoSincronizacion = &paso;
-    e.Fase = &fase;
-    return e;
+    return {.settings = Settings(service),
+            .ui = ui,
+            .archivos = files,
+            .PasoSincronizacion = paso,
+            .Fase = fase};
   }
 
   std::filesystem::path Path(const std::string& relative) const { return dir.Path() / relative; }

@@ -16,12 +16,13 @@ using Call = testing::FaultyFileSystem::Call;
 class Worker : public ::testing::Test {
  protected:
   void Run() {
-    TrabajoSincronizacion trabajo;
-    trabajo.IDCliente = 17;
-    trabajo.IDUsuario = 203;
-    trabajo.RutaAplicacion = in_.ruta;
-    trabajo.textos = {"NoCopia", "NoBorra"};
-    trabajo.entorno = in_.Entorno(service_);
+    TrabajoSincronizacion trabajo{.IDCliente = 17,
+                                  .IDUsuario = 203,
+                                  .RutaAplicacion = in_.ruta,
+                                  .textos = {"NoCopia", "NoBorra"},
+                                  .settings = in_.Settings(service_),
+                                  .ui = in_.ui,
+                                  .archivos = in_.files};
     estado_.CodigoError = 9;  // set to 0 when the worker starts
     const thrdSincronizar hilo(std::move(trabajo), cds_, estado_);
   }
@@ -95,10 +96,11 @@ TEST_F(Worker, EveryFailureEndsWithItsTextCodeAndAFullBar) {
     testing::Installation in;
     testing::WholeAnswerService service;
     c.set_up(in, service);
-    TrabajoSincronizacion trabajo;
-    trabajo.RutaAplicacion = in.ruta;
-    trabajo.textos = {"NoCopia", "NoBorra"};
-    trabajo.entorno = in.Entorno(service);
+    TrabajoSincronizacion trabajo{.RutaAplicacion = in.ruta,
+                                  .textos = {"NoCopia", "NoBorra"},
+                                  .settings = in.Settings(service),
+                                  .ui = in.ui,
+                                  .archivos = in.files};
     TipoArregloByte cds;
     EstadoSincronizacion estado;
     { const thrdSincronizar hilo(std::move(trabajo), cds, estado); }

@@ -166,9 +166,9 @@ class XamuService : public ::testing::Test {
   Answer Whole() const {
     Answer a;
     TipoArregloByte bytes;
-    a.result =
-        Sincronizacion()->Sincronizar(kIDCliente, kIDUsuario, a.entradas, bytes, 0, false, true,
-                                      a.CodigoError, a.ProximaAccion, a.Status, a.ArregloFormatos);
+    a.result = Sincronizacion()->Sincronizar(kIDCliente, kIDUsuario, a.entradas, bytes, 0, false,
+                                             true, a.codes.CodigoError, a.codes.ProximaAccion,
+                                             a.codes.Status, a.ArregloFormatos);
     return a;
   }
 
@@ -241,7 +241,7 @@ TEST_F(XamuService, AutenticarClienteOpensTheContentSession) {
             "Mar\xC3\xAD"
             "a Garc\xC3\xAD"
             "a L\xC3\xB3pez");
-  EXPECT_EQ(s.CodigoError, 0);
+  EXPECT_EQ(s.codes.CodigoError, 0);
 
   // The update list: vaList, a name and a date per program file, vaNull.
   MemoryStream programas = DecompressedStream(s.ArregloProgramas);
@@ -311,7 +311,7 @@ TEST_F(XamuService, GrabarDatosUsuariosStoresTheRecordForTheNextSession) {
 TEST_F(XamuService, EveryTableOfTheCatalogueBuildsItsDatasetFile) {
   const Answer a = Whole();
   ASSERT_TRUE(a.result);
-  EXPECT_EQ(a.CodigoError, 0);
+  EXPECT_EQ(a.codes.CodigoError, 0);
   EXPECT_EQ(a.ArregloFormatos, (TipoArregloSmallInt{1, 2, 3}));
 
   std::set<std::int16_t> served;
@@ -392,7 +392,7 @@ TEST_F(XamuService, PacketsReassembleIntoTheWholeAnswer) {
     const std::size_t before = CountLines(Log(), "\tSincronizarTraerPaquetes\t200");
     const Answer a = InPackets(c.TamanoPaquete);
     EXPECT_TRUE(a.result);
-    EXPECT_EQ(a.CodigoError, 0);
+    EXPECT_EQ(a.codes.CodigoError, 0);
     EXPECT_EQ(a.ArregloFormatos, whole.ArregloFormatos);
     EXPECT_EQ(a.entradas, whole.entradas);
     EXPECT_EQ(a.PasoSincronizacion, "T : 002");
@@ -535,15 +535,15 @@ TEST_F(XamuService, CodesOfTheFaultFileReachEveryAnswer) {
   SetFaults("[*]\nCodigoError=72\nStatus=9001\nProximaAccion=3\n");
   for (const Answer& a : {Whole(), InPackets(1000)}) {
     EXPECT_FALSE(a.result);
-    EXPECT_EQ(a.CodigoError, 72);
-    EXPECT_EQ(a.Status, 9001);
-    EXPECT_EQ(a.ProximaAccion, 3);
+    EXPECT_EQ(a.codes.CodigoError, 72);
+    EXPECT_EQ(a.codes.Status, 9001);
+    EXPECT_EQ(a.codes.ProximaAccion, 3);
     EXPECT_TRUE(a.entradas.empty());
   }
   EXPECT_EQ(CountLines(Log(), "SincronizarTraerPaquetes"), 0u);
   const SesionAutenticada s = Session();
-  EXPECT_EQ(s.CodigoError, 72);
-  EXPECT_EQ(s.Status, 9001);
+  EXPECT_EQ(s.codes.CodigoError, 72);
+  EXPECT_EQ(s.codes.Status, 9001);
   EXPECT_EQ(Confirm(), 72);
 
   // A slow answer still arrives, late.

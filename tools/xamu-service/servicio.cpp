@@ -264,9 +264,9 @@ std::string Servicio::AutenticarCliente(const Peticion& p) {
   w.AddShort("IDPais", v.IDPais);
   w.AddString("NombreCliente", v.NombreCliente);
   w.AddString("NombreUsuario", v.NombreUsuario);
-  w.AddShort("CodigoError", p.fallas.codigo_error.value_or(v.CodigoError));
-  w.AddByte("ProximaAccion", p.fallas.proxima_accion.value_or(v.ProximaAccion));
-  w.AddInt("Status", p.fallas.status.value_or(v.Status));
+  w.AddShort("CodigoError", p.fallas.codigo_error.value_or(v.codes.CodigoError));
+  w.AddByte("ProximaAccion", p.fallas.proxima_accion.value_or(v.codes.ProximaAccion));
+  w.AddInt("Status", p.fallas.status.value_or(v.codes.Status));
   w.AddBytes("ArregloDatosUsuario", datos ? CodificarDatosUsuario(*datos) : TipoArregloByte());
   w.AddBytes("ArregloProgramas", contenido_.ListaActualizaciones(sesion));
   return w.Finish();

@@ -104,11 +104,11 @@ Sesion LeerSesion(const std::filesystem::path& archivo) {
   v.IDPais = ini.Corto(kSeccionSesion, "IDPais", 0);
   v.NombreCliente = ini.Texto(kSeccionSesion, "NombreCliente").value_or("");
   v.NombreUsuario = ini.Texto(kSeccionSesion, "NombreUsuario").value_or("");
-  v.CodigoError = ini.Corto(kSeccionSesion, "CodigoError", 0);
-  v.ProximaAccion =
+  v.codes.CodigoError = ini.Corto(kSeccionSesion, "CodigoError", 0);
+  v.codes.ProximaAccion =
       static_cast<std::uint8_t>(ini.Numero(kSeccionSesion, "ProximaAccion", 0, 255, 0));
-  v.Status = ini.Numero(kSeccionSesion, "Status", std::numeric_limits<std::int32_t>::min(),
-                        std::numeric_limits<std::int32_t>::max(), 0);
+  v.codes.Status = ini.Numero(kSeccionSesion, "Status", std::numeric_limits<std::int32_t>::min(),
+                              std::numeric_limits<std::int32_t>::max(), 0);
   for (const std::string& id : ini.Lista(kSeccionSesion, "Formatos")) {
     const auto valor = platform::ParseDecimalInteger(id);
     if (!valor || *valor < std::numeric_limits<std::int16_t>::min() ||

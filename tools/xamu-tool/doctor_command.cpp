@@ -75,10 +75,11 @@ std::string HostOf(std::string url) {
 // The web server answers a name that cannot exist with a status of its own; only a
 // connection that fails is a failure.
 void CheckWebServer(Checks& checks, const LauncherSettings& settings) {
-  const std::string url = DireccionPrograma(settings.URLServ, "xamu-doctor-no-such-file.txt");
+  const std::string url =
+      DireccionPrograma(settings.service.URLServ, "xamu-doctor-no-such-file.txt");
   MemoryStream body;
   try {
-    DescargarDirecto(url, settings, body, {});
+    DescargarDirecto(url, settings.service, body, {});
     checks.Report(Result::kWarning, "web server", "GET " + url + " found a file");
   } catch (const EDescargaDirecta& e) {
     const std::string text = e.what();
@@ -133,13 +134,13 @@ void Doctor(const std::string& folder) {
   if (!is_folder) {
     checks.Report(Result::kWarning, "service host", "not checked without an installation");
   } else if (settings) {
-    const std::string host = HostOf(settings->URLServ);
+    const std::string host = HostOf(settings->service.URLServ);
     if (platform::HostResolves(host)) {
       checks.Report(Result::kOk, "service host", host + " resolves");
       CheckWebServer(checks, *settings);
     } else {
       checks.Report(Result::kFailed, "service host",
-                    host + " of " + settings->URLServ + " does not resolve");
+                    host + " of " + settings->service.URLServ + " does not resolve");
     }
   }
 

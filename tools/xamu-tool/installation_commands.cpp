@@ -23,14 +23,16 @@ void Settings(const std::string& folder, bool show_secrets) {
   std::printf("# %s: %s\n# %s: %s\n", sources.settings_file.c_str(),
               sources.settings_found ? "read" : "not found", sources.language_file.c_str(),
               sources.language_found ? "read" : "not found");
-  const std::string password =
-      show_secrets || s.PasswordProxy.empty() ? s.PasswordProxy : std::string("***");
+  const std::string password = show_secrets || s.service.PasswordProxy.empty()
+                                   ? s.service.PasswordProxy
+                                   : std::string("***");
   std::printf(
       "URLServ=%s\nUserProxy=%s\nPasswordProxy=%s\nProxy=%s\nPortProxy=%s\nProxySistema=%d\n"
       "BloqueDeDatosStatus=%d\nBloqueDeDatosValor=%d\nIdioma=%d\n",
-      s.URLServ.c_str(), s.UserProxy.c_str(), password.c_str(), s.Proxy.c_str(),
-      s.PortProxy.c_str(), s.ProxySistema ? 1 : 0, s.BloqueDeDatosStatus ? 1 : 0,
-      s.BloqueDeDatosValor, LeerIdioma(ruta, platform::UserDefaultLangId()));
+      s.service.URLServ.c_str(), s.service.UserProxy.c_str(), password.c_str(),
+      s.service.Proxy.c_str(), s.service.PortProxy.c_str(), s.service.ProxySistema ? 1 : 0,
+      s.BloqueDeDatosStatus ? 1 : 0, s.BloqueDeDatosValor,
+      LeerIdioma(ruta, platform::UserDefaultLangId()));
   std::printf("# defaults: %s\n", Listed(sources.defaults).c_str());
 }
 

@@ -62,8 +62,8 @@ void Sincronizar(const SincronizarRequest& request) {
     result = SincronizarEnPaquetes(*client, solicitud, bytes, answer, {});
   } else {
     result = client->Sincronizar(id_cliente, id_usuario, answer.entradas, bytes, 0, false, true,
-                                 answer.CodigoError, answer.ProximaAccion, answer.Status,
-                                 answer.ArregloFormatos);
+                                 answer.codes.CodigoError, answer.codes.ProximaAccion,
+                                 answer.codes.Status, answer.ArregloFormatos);
   }
   using Json = nlohmann::ordered_json;
   Json entries = Json::array();
@@ -76,9 +76,9 @@ void Sincronizar(const SincronizarRequest& request) {
                        {"sha256", Sha256Hex(e.Datos)}});
   }
   const Json out = {{"result", result},
-                    {"CodigoError", answer.CodigoError},
-                    {"ProximaAccion", answer.ProximaAccion},
-                    {"Status", answer.Status},
+                    {"CodigoError", answer.codes.CodigoError},
+                    {"ProximaAccion", answer.codes.ProximaAccion},
+                    {"Status", answer.codes.Status},
                     {"entries", std::move(entries)}};
   std::printf("%s\n", out.dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
 }
