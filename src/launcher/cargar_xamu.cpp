@@ -12,8 +12,8 @@ namespace xamu {
 namespace {
 
 void NoHallaPrograma(EstadoLanzador& estado, const std::string& numero, InterfazUsuario& ui) {
-  estado.Mensajes.NoHallaPrograma += " (" + numero + ")";
   DatosAviso aviso = AvisoDeSesion(estado, kCodigoNoHallaPrograma);
+  aviso.Detalle = " (" + numero + ")";
   aviso.Status = 0;
   ui.MostrarAviso(aviso);
 }

@@ -142,7 +142,7 @@ void TfrmAutenticacion::MostrarOferta() {
 }
 
 void TfrmAutenticacion::EstablecerTitulos(std::uint8_t Idioma) {
-  const Titulos& t = Idioma == kIdiomaEspanol ? kEspanol : kIngles;
+  const Titulos t = PorIdioma(Idioma, kEspanol, kIngles);
   Label1->setText(QString::fromUtf8(t.Label1));
   btnSalir->setText(QString::fromUtf8(t.btnSalir));
   btnContinuar->setText(QString::fromUtf8(t.btnContinuar));

@@ -6,9 +6,8 @@
 namespace xamu {
 
 void InterfazRegistrada::MostrarAviso(const DatosAviso& aviso) {
-  platform::LogLine(
-      "notice " + std::to_string(aviso.CodigoError) + ": " +
-      DescripcionAviso(mensajes_, aviso.CodigoError, aviso.Status, aviso.MostrarCodigo));
+  platform::LogLine("notice " + std::to_string(aviso.CodigoError) + ": " +
+                    DescripcionAviso(mensajes_, aviso));
   ui_.MostrarAviso(aviso);
 }
 

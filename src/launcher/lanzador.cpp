@@ -31,10 +31,6 @@ namespace {
 
 constexpr std::size_t kListaMinima = 5;  // a shorter update list holds no program
 
-std::string Texto(std::uint8_t idioma, const char* espanol, const char* ingles) {
-  return idioma == kIdiomaEspanol ? espanol : ingles;
-}
-
 // The kind and text of the exception being handled.
 std::string ExcepcionActual() {
   try {
@@ -141,15 +137,15 @@ void Lanzador::Secuencia() {
   std::string refused;
   if (!VerificarPermisoEscritura(ruta, &refused)) {
     platform::LogLine("write probe failed in " + refused);
-    Mensaje(Texto(idioma, "No posee autorización para crear o leer archivos en la ruta: ",
-                  "Not authorized to create or read files on the route: ") +
+    Mensaje(PorIdioma(idioma, "No posee autorización para crear o leer archivos en la ruta: ",
+                      "Not authorized to create or read files on the route: ") +
             ruta);
     return Terminar();
   }
   if (ruta.empty() || platform::GetDriveType(ruta) != platform::DriveType::kFixed) {
     platform::LogLine("not on a local disk");
-    Mensaje(Texto(idioma, "Instalación válida únicamente para un disco local",
-                  "Installation valid only for a local drive"));
+    Mensaje(PorIdioma(idioma, "Instalación válida únicamente para un disco local",
+                      "Installation valid only for a local drive"));
     return Terminar();
   }
   platform::LogLine("writable, on a local disk");

@@ -23,8 +23,9 @@
 namespace xamu {
 namespace {
 
-std::string ConTextoDeError(const std::string& texto, const std::exception& e) {
-  return texto + ". " + KindName(e) + ". " + e.what();
+// What a notice appends of the error that caused it.
+std::string DetalleDeError(const std::string& kind, const std::string& message) {
+  return ". " + kind + ". " + message;
 }
 
 }  // namespace
@@ -153,9 +154,10 @@ bool Lanzador::TraerPorServicio(ISincronizacion& cliente, MemoryStream& buffer,
       (void)cliente.SincronizarProgramas(p.Archivo, bytes);  // only the bytes are used
     } catch (const std::exception& e) {
       platform::LogLine("transfer of " + p.Archivo + " failed: " + KindName(e) + ": " + e.what());
-      estado_.Mensajes.FallaConexion = ConTextoDeError(estado_.Mensajes.FallaConexion, e);
       ui::CursorNormal();
-      Aviso(kCodigoFallaConexion);
+      DatosAviso aviso = AvisoDeSesion(estado_, kCodigoFallaConexion);
+      aviso.Detalle = DetalleDeError(KindName(e), e.what());
+      ui_.MostrarAviso(aviso);
       Terminar();
       return false;
     }
@@ -181,20 +183,20 @@ bool Lanzador::Colocar(MemoryStream& buffer, const TipoSyncPrograma& p) {
     platform::LogLine("placed " + p.Archivo + " (" + std::to_string(size) + " bytes received)");
     return true;
   }
+  DatosAviso aviso = AvisoDeSesion(estado_, kCodigoNoPuedeGrabar);
   if (colocado.error_kind.empty()) {
     platform::LogLine("cannot place " + p.Archivo);
   } else {
     platform::LogLine("cannot place " + p.Archivo + ": " + colocado.error_kind + ": " +
                       colocado.error_message);
-    std::string& texto = estado_.Mensajes.NoPuedeGrabar;
     if (!ServidorResuelve(estado_.Configuracion.service.URLServ)) {
-      texto = estado_.Idioma == kIdiomaEspanol ? "No pose autorizacion para acceder a internet"
-                                               : "No authorization to access the internet";
+      aviso.Descripcion = PorIdioma(estado_.Idioma, "No pose autorizacion para acceder a internet",
+                                    "No authorization to access the internet");
     }
-    texto += ". " + colocado.error_kind + ". " + colocado.error_message;
+    aviso.Detalle = DetalleDeError(colocado.error_kind, colocado.error_message);
   }
   ui::CursorNormal();
-  Aviso(kCodigoNoPuedeGrabar);
+  ui_.MostrarAviso(aviso);
   Terminar();
   return false;
 }

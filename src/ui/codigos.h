@@ -19,6 +19,12 @@ inline constexpr std::uint16_t kCodigoFallaSincronizacion = 788;  // the worker'
 // Idioma: 1 Spanish; 2, and any other value, English.
 inline constexpr std::uint8_t kIdiomaEspanol = 1;
 inline constexpr std::uint8_t kIdiomaIngles = 2;
+// The Spanish or the English one of two texts (or sets of texts), by Idioma.
+template <typename Texto>
+constexpr Texto PorIdioma(std::uint8_t Idioma, Texto espanol, Texto ingles) {
+  return Idioma == kIdiomaEspanol ? espanol : ingles;
+}
+
 // The low byte of a Windows language id that means Spanish, whatever the sublanguage.
 inline constexpr std::uint16_t kLenguajePrimarioEspanol = 0x0A;
 

@@ -51,9 +51,7 @@ TfrmMensajeError::TfrmMensajeError(const TMensajes& mensajes, const DatosAviso& 
   lblError->move(10, 17);
   lblError->adjustSize();
 
-  lblDescripcion = new QLabel(QString::fromStdString(DescripcionAviso(
-                                  mensajes, aviso.CodigoError, aviso.Status, aviso.MostrarCodigo)),
-                              Panel2);
+  lblDescripcion = new QLabel(QString::fromStdString(DescripcionAviso(mensajes, aviso)), Panel2);
   lblDescripcion->setGeometry(17, 49, 321, 121);
   lblDescripcion->setWordWrap(true);
   lblDescripcion->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The small interface through which the worker thread and the table builders reach the
@@ -17,7 +18,8 @@ constexpr std::uint16_t CodigoDeAviso(std::int16_t CodigoError) {
 
 // Everything the notice window shows and does: the code (its description comes from the
 // catalogue, or the code line when MostrarCodigo is set), the session's values for the
-// e-mail to support, and whether closing the notice ends the application.
+// e-mail to support, and whether closing the notice ends the application. What a notice
+// adds to its catalogue text travels with it; the catalogue itself is never rewritten.
 struct DatosAviso {
   std::uint16_t CodigoError = 0;
   std::int32_t Status = 0;
@@ -26,6 +28,10 @@ struct DatosAviso {
   std::int16_t IDCliente = 0;
   std::int16_t IDUsuario = 0;
   bool SalirAlCerrar = false;
+  // Shown in place of the catalogue's text for the code, when set.
+  std::optional<std::string> Descripcion{};
+  // Appended to the description (an error's kind and text, a system error number).
+  std::string Detalle{};
 };
 
 // The progress bar runs from 0 to this.

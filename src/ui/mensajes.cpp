@@ -83,11 +83,7 @@ std::string PercentEncode(std::string_view text) {
 }  // namespace
 
 void CargarMensajes(TMensajes& mensajes, std::uint8_t idioma) {
-  if (idioma == kIdiomaEspanol) {
-    CargarEspanol(mensajes);
-  } else {
-    CargarIngles(mensajes);
-  }
+  PorIdioma(idioma, CargarEspanol, CargarIngles)(mensajes);
 }
 
 const std::string* EntradaDeCodigo(const TMensajes& mensajes, std::uint16_t codigo) {
@@ -97,10 +93,6 @@ const std::string* EntradaDeCodigo(const TMensajes& mensajes, std::uint16_t codi
   return nullptr;
 }
 
-std::string* EntradaDeCodigo(TMensajes& mensajes, std::uint16_t codigo) {
-  return const_cast<std::string*>(EntradaDeCodigo(std::as_const(mensajes), codigo));
-}
-
 std::string DescripcionAviso(const TMensajes& mensajes, std::uint16_t codigo, std::int32_t status,
                              bool mostrar_codigo) {
   if (mostrar_codigo) {
@@ -108,6 +100,14 @@ std::string DescripcionAviso(const TMensajes& mensajes, std::uint16_t codigo, st
   }
   const std::string* entrada = EntradaDeCodigo(mensajes, codigo);
   return entrada != nullptr ? *entrada : std::string();
+}
+
+std::string DescripcionAviso(const TMensajes& mensajes, const DatosAviso& aviso) {
+  if (aviso.MostrarCodigo || !aviso.Descripcion) {
+    return DescripcionAviso(mensajes, aviso.CodigoError, aviso.Status, aviso.MostrarCodigo) +
+           aviso.Detalle;
+  }
+  return *aviso.Descripcion + aviso.Detalle;
 }
 
 std::string EnlaceCorreoSoporte(std::string_view descripcion, std::string_view nombre_cliente,

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/interfaz_usuario.h"
+
 // The message catalogue: the texts of the numbered notices and a few shared captions, in
 // Spanish (Idioma 1) or English (any other value). Texts are UTF-8; a line break inside
 // one is a single line feed.
@@ -27,18 +29,18 @@ struct TMensajes {
   std::string NoCopiaIni;
 };
 
-// Fills the catalogue for the language; entries stay mutable so that a caller may extend
-// one before raising its notice.
+// Fills the catalogue for the language.
 void CargarMensajes(TMensajes& mensajes, std::uint8_t idioma);
 
 // The entry a notice code describes itself with (24, 27, 28, 67, 84, 156, 157), or null.
 const std::string* EntradaDeCodigo(const TMensajes& mensajes, std::uint16_t codigo);
-std::string* EntradaDeCodigo(TMensajes& mensajes, std::uint16_t codigo);
 
 // What the notice window shows below its title: the code-and-status line when asked for,
 // else the code's entry, else nothing.
 std::string DescripcionAviso(const TMensajes& mensajes, std::uint16_t codigo, std::int32_t status,
                              bool mostrar_codigo);
+// The same for a notice, with the text it carries in place of the entry and its detail.
+std::string DescripcionAviso(const TMensajes& mensajes, const DatosAviso& aviso);
 
 // Technical support's address, the one place it is kept.
 inline constexpr const char* kCorreoSoporte = "soporte@xamuweb.com";

@@ -161,8 +161,11 @@ TEST(CargarXamu, StartsNothingWithoutTheMainApplicationAndSaysAFailedStart) {
   ASSERT_EQ(ui.avisos.size(), 1u);
   EXPECT_EQ(ui.avisos[0].CodigoError, kCodigoNoHallaPrograma);
   EXPECT_EQ(ui.avisos[0].Status, 0);
-  EXPECT_EQ(estado.Mensajes.NoHallaPrograma,
+  EXPECT_EQ(DescripcionAviso(estado.Mensajes, ui.avisos[0]),
             "Can not find file XamuWEB.exe\nContact your local dealer (13)");
+  EXPECT_EQ(estado.Mensajes.NoHallaPrograma,
+            "Can not find file XamuWEB.exe\nContact your local dealer")
+      << "the catalogue stays as it was";
   EXPECT_TRUE(estado.Sincronizacion.FinalizarLanzador);
 }
 

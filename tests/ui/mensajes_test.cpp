@@ -79,12 +79,26 @@ TEST(DescripcionAviso, CodeLineIsTheSameInBothLanguages) {
   }
 }
 
-TEST(EntradaDeCodigo, ExtendingAnEntryChangesWhatTheNoticeShows) {
+TEST(DescripcionAviso, ANoticeCarriesWhatItAddsToTheCatalogue) {
   TMensajes m;
   CargarMensajes(m, 2);
-  *EntradaDeCodigo(m, 156) += " (2)";
-  EXPECT_EQ(DescripcionAviso(m, 156, 0, false),
-            "Can not find file XamuWEB.exe\nContact your local dealer (2)");
+  struct Case {
+    DatosAviso aviso;
+    const char* descripcion;
+  };
+  const Case cases[] = {
+      {{.CodigoError = 156, .Detalle = " (2)"},
+       "Can not find file XamuWEB.exe\nContact your local dealer (2)"},
+      {{.CodigoError = 24,
+        .Descripcion = "No authorization to access the internet",
+        .Detalle = ". EInOutError. disk full"},
+       "No authorization to access the internet. EInOutError. disk full"},
+      {{.CodigoError = 24, .Status = 5, .MostrarCodigo = true, .Descripcion = "ignored"},
+       "Aviso :  # 24\nStatus : 5"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DescripcionAviso(m, c.aviso), c.descripcion);
+  EXPECT_EQ(m.NoHallaPrograma, "Can not find file XamuWEB.exe\nContact your local dealer")
+      << "the catalogue stays as it was";
   EXPECT_EQ(EntradaDeCodigo(m, 25), nullptr);
 }
 
