@@ -78,6 +78,15 @@ std::int32_t TReader::ReadInteger() {
   }
 }
 
+std::int16_t TReader::ReadInt16() {
+  const std::int32_t value = ReadInteger();
+  if (value < std::numeric_limits<std::int16_t>::min() ||
+      value > std::numeric_limits<std::int16_t>::max()) {
+    throw EReadError(kInvalidPropertyValue);
+  }
+  return static_cast<std::int16_t>(value);
+}
+
 std::int64_t TReader::ReadInt64() {
   if (NextValue() == TValueType::vaInt64) {
     ReadValue();
@@ -150,14 +159,9 @@ std::u16string TReader::ReadString() {
   }
   if (type == TValueType::vaWString) {
     Require(2 * length);
-    std::string bytes(2 * length, '\0');
+    std::vector<std::uint8_t> bytes(2 * length);
     Read(bytes.data(), bytes.size());
-    std::u16string text(length, u'\0');
-    for (std::size_t i = 0; i < length; ++i) {
-      text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                      static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
-    }
-    return text;
+    return Utf16LittleEndianToUtf16(bytes);
   }
   Require(length);
   std::string bytes(length, '\0');

@@ -25,6 +25,8 @@ class TReader {
   TReader& operator=(const TReader&) = delete;
 
   std::int32_t ReadInteger();
+  // ReadInteger of a value that must fit in 16 bits; any other is "Invalid property value".
+  std::int16_t ReadInt16();
   std::int64_t ReadInt64();
   std::u16string ReadString();
   long double ReadFloat();

@@ -145,4 +145,12 @@ std::string Utf16ToWindows1252(std::u16string_view text) {
   return out;
 }
 
+std::u16string Utf16LittleEndianToUtf16(std::span<const std::uint8_t> bytes) {
+  std::u16string text(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    text[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  }
+  return text;
+}
+
 }  // namespace xamu

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,8 @@ std::u16string Utf8ToUtf16(std::string_view text);
 // a character it cannot hold is written as "?".
 std::u16string Windows1252ToUtf16(std::string_view bytes);
 std::string Utf16ToWindows1252(std::u16string_view text);
+
+// UTF-16 code units stored little-endian, two bytes each; an odd last byte is dropped.
+std::u16string Utf16LittleEndianToUtf16(std::span<const std::uint8_t> bytes);
 
 }  // namespace xamu

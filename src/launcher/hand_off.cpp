@@ -9,19 +9,6 @@
 #include "encoding/writer.h"
 
 namespace xamu {
-namespace {
-
-std::int16_t ReadIdentifier(TReader& reader) {
-  const std::int32_t value = reader.ReadInteger();
-  if (value < std::numeric_limits<std::int16_t>::min() ||
-      value > std::numeric_limits<std::int16_t>::max()) {
-    throw EReadError(kInvalidPropertyValue);
-  }
-  return static_cast<std::int16_t>(value);
-}
-
-}  // namespace
-
 MemoryStream WriteHandOffRecord(const HandOffRecord& record) {
   MemoryStream stream;
   {
@@ -45,9 +32,9 @@ HandOffRecord DecodeHandOffText(std::string_view text) {
   DescomprimirArreglo(stream, bytes);
   TReader reader(stream);
   HandOffRecord record;
-  record.IDCliente = ReadIdentifier(reader);
-  record.IDUsuario = ReadIdentifier(reader);
-  record.IDPais = ReadIdentifier(reader);
+  record.IDCliente = reader.ReadInt16();
+  record.IDUsuario = reader.ReadInt16();
+  record.IDPais = reader.ReadInt16();
   record.NombreCliente = reader.ReadString();
   record.NombreUsuario = reader.ReadString();
   return record;

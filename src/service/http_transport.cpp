@@ -148,12 +148,4 @@ std::string HttpTransport::PostSoap(const std::string& envelope, const std::stri
   return std::move(response.body);
 }
 
-HttpResponse HttpTransport::Get(const std::string& url) {
-  CURL* c = handle_->curl;
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
-  curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-  return Perform({.method = "GET", .url = url});
-}
-
 }  // namespace xamu

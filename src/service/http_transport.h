@@ -39,9 +39,6 @@ class HttpTransport {
   // 500); any other status of 300 or more raises "<reason> (<status>) - '<url>'".
   std::string PostSoap(const std::string& envelope, const std::string& soap_action);
 
-  // A plain GET of `url` through the same connection settings; the status is the caller's.
-  HttpResponse Get(const std::string& url);
-
  private:
   HttpResponse Perform(HttpExchange exchange);
 

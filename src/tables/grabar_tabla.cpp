@@ -18,21 +18,12 @@
 namespace xamu {
 namespace {
 
-std::int32_t ReadInt16(TReader& reader) {
-  const std::int32_t value = reader.ReadInteger();
-  if (value < std::numeric_limits<std::int16_t>::min() ||
-      value > std::numeric_limits<std::int16_t>::max()) {
-    throw EReadError(kInvalidPropertyValue);
-  }
-  return value;
-}
-
 // Discriminado takes a Boolean as 1 or 0, and an integer as it is.
 std::int32_t ReadDiscriminado(TReader& reader) {
   const TValueType next = reader.NextValue();
   if (next == TValueType::vaTrue || next == TValueType::vaFalse)
     return reader.ReadBoolean() ? 1 : 0;
-  return ReadInt16(reader);
+  return reader.ReadInt16();
 }
 
 // The rows from which the room for the whole table is estimated.
@@ -56,7 +47,7 @@ DataPacket ConstruirLista(const EntradaCatalogo& tabla, MemoryStream& datos) {
     for (std::size_t i = 0; i < columnas.size(); ++i) {
       switch (columnas[i].tipo) {
         case TipoColumna::kInt16:
-          table.AddInteger(i == discriminado ? ReadDiscriminado(reader) : ReadInt16(reader));
+          table.AddInteger(i == discriminado ? ReadDiscriminado(reader) : reader.ReadInt16());
           break;
         case TipoColumna::kInt32:
           table.AddInteger(reader.ReadInteger());

@@ -50,11 +50,7 @@ CellValue Interpret(const PacketColumn& column, std::span<const std::uint8_t> st
       return WithoutTrailingNuls(Utf16ToUtf8(
           Windows1252ToUtf16({reinterpret_cast<const char*>(text.data()), text.size()})));
     }
-    std::u16string utf16(text.size() / 2, u'\0');
-    for (std::size_t i = 0; i < utf16.size(); ++i) {
-      utf16[i] = static_cast<char16_t>(text[2 * i] | text[2 * i + 1] << 8);
-    }
-    return WithoutTrailingNuls(Utf16ToUtf8(utf16));
+    return WithoutTrailingNuls(Utf16ToUtf8(Utf16LittleEndianToUtf16(text)));
   }
   return TipoArregloByte(stored.begin(), stored.end());
 }

@@ -31,11 +31,11 @@
 #include "encoding/text_encoding.h"
 #include "encoding/value_type.h"
 #include "encoding/writer.h"
+#include "http_get.h"
 #include "platform/file_times.h"
 #include "platform/local_time.h"
 #include "service/clientes.h"
 #include "service/errors.h"
-#include "service/http_transport.h"
 #include "service/paquetes.h"
 #include "support/recording_ui.h"
 #include "support/run_command.h"
@@ -401,9 +401,8 @@ TEST_F(XamuService, PacketsReassembleIntoTheWholeAnswer) {
 }
 
 TEST_F(XamuService, ProgramFilesArriveAlikeByDownloadAndThroughTheService) {
-  HttpTransport http({service_->Url(), 60'000, "", "", ""});
   const auto get = [&](const std::string& nombre) {
-    const HttpResponse r = http.Get(service_->Url() + "/Programas/" + nombre);
+    const testing::GetResponse r = testing::HttpGet(service_->Url() + "/Programas/" + nombre);
     EXPECT_EQ(r.status, 200) << nombre;
     return TipoArregloByte(r.body.begin(), r.body.end());
   };
@@ -443,7 +442,7 @@ TEST_F(XamuService, ProgramFilesArriveAlikeByDownloadAndThroughTheService) {
       EXPECT_EQ(stored ? received : Decompressed(received), file);
     }
   }
-  EXPECT_EQ(http.Get(service_->Url() + "/Programas/Falta.exe").status, 404);
+  EXPECT_EQ(testing::HttpGet(service_->Url() + "/Programas/Falta.exe").status, 404);
   EXPECT_EQ(RaisedError([&] { whole("Falta.exe"); }),
             "ERemotableException: No program file named Falta.exe");
 }
@@ -453,10 +452,9 @@ TEST_F(XamuService, ServesNoLinkAndLogsEachRequestOnOneLine) {
   const fs::path secret = dir_.Path() / "secret.txt";
   WriteText(secret, "not for clients");
   fs::create_symlink(secret, content_ / "programas" / "Enlace.dll");
-  HttpTransport http({service_->Url(), 60'000, "", "", ""});
-  EXPECT_EQ(http.Get(service_->Url() + "/Programas/Enlace.dll").status, 404);
+  EXPECT_EQ(testing::HttpGet(service_->Url() + "/Programas/Enlace.dll").status, 404);
   // A line break or a tab in a request's path stays inside its field.
-  EXPECT_EQ(http.Get(service_->Url() + "/Programas/a%0Ab%09c%25.dll").status, 404);
+  EXPECT_EQ(testing::HttpGet(service_->Url() + "/Programas/a%0Ab%09c%25.dll").status, 404);
   const std::string log = Log();
   EXPECT_NE(log.find("GET\t/Programas/a%0Ab%09c%25.dll\t-\t-\t404\n"), std::string::npos) << log;
   EXPECT_EQ(CountLines(log, "GET\t"), 2u);
@@ -483,8 +481,7 @@ TEST_F(XamuService, EightTricklingClientsBlockNoNinth) {
     slow.push_back(fd);
   }
   const auto begin = std::chrono::steady_clock::now();
-  HttpTransport http({service_->Url(), 60'000, "", "", ""});
-  EXPECT_EQ(http.Get(service_->Url() + "/Programas/XamuIconos.res").status, 200);
+  EXPECT_EQ(testing::HttpGet(service_->Url() + "/Programas/XamuIconos.res").status, 200);
   EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
   for (const int fd : slow) close(fd);
 }
@@ -506,10 +503,7 @@ TEST_F(XamuService, EachFaultGivesTheClientErrorItShould) {
       {"[SincronizarConfirmar]\nCortar=1\n", [&] { Confirm(); },
        "ESOAPHTTPException: Empty reply from server"},
       {"[GET]\nCortar=1\n",
-       [&] {
-         HttpTransport({service_->Url(), 60'000, "", "", ""})
-             .Get(service_->Url() + "/Programas/XamuGraficos.dll");
-       },
+       [&] { testing::HttpGet(service_->Url() + "/Programas/XamuGraficos.dll"); },
        "ESOAPHTTPException: Empty reply from server"},
       {"[SincronizarTraerPaquetes]\nHttpStatus=500\n", [&] { InPackets(1000); },
        "ESOAPResponseError: Invalid SOAP Response"},
