@@ -29,9 +29,10 @@ while IFS= read -r file; do
     fi
   done < <(sed -n 's/^#include "\([a-z_]*\/[^"]*\)".*/\1/p' "$file")
   # The Qt widgets are the only part of src/ allowed to include Qt: the windows in ui/, and
-  # the launcher's main window, its behaviour (lanzador*) and its program.
+  # the launcher's main window, the wiring of its behaviour to it (lanzador_qt) and its
+  # program.
   if [[ "$file" != src/ui/* && "$file" != src/launcher/frm_autenticacion.* &&
-    "$file" != src/launcher/lanzador* && "$file" != src/launcher/main.cpp ]] &&
+    "$file" != src/launcher/lanzador_qt.* && "$file" != src/launcher/main.cpp ]] &&
     grep -q '^#include <Q' "$file"; then
     echo "layering: $file includes Qt outside the windows"
     failures=$((failures + 1))

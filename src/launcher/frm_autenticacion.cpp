@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
@@ -13,6 +14,9 @@
 #include <QTimer>
 
 #include "ui/codigos.h"
+#include "ui/cursor.h"
+#include "ui/custom_dialog.h"
+#include "ui/frm_actualizacion_datos_usuarios.h"
 #include "ui/imagenes.h"
 #include "ui/interfaz_usuario.h"
 #include "ui/ventana.h"
@@ -131,14 +135,83 @@ TfrmAutenticacion::TfrmAutenticacion() {
   Panel3->hide();
 }
 
-void TfrmAutenticacion::MostrarProgreso() {
+void TfrmAutenticacion::MostrarCarga() {
   Panel3->hide();
   Panel1->show();
 }
 
-void TfrmAutenticacion::MostrarOferta() {
+void TfrmAutenticacion::MostrarOferta(std::size_t presentes, std::size_t total) {
+  rbActualizarTodo->show();
+  rbActualizarFaltantes->setVisible(presentes > 0 && presentes < total);
+  rbNoActualizar->setVisible(presentes > 0 && presentes == total);
   Panel1->hide();
   Panel3->show();
+}
+
+bool TfrmAutenticacion::OfertaVisible() const {
+  return Panel3->isVisible();
+}
+
+OpcionActualizacion TfrmAutenticacion::OpcionElegida() const {
+  if (rbNoActualizar->isChecked()) return OpcionActualizacion::kNinguna;
+  if (rbActualizarFaltantes->isChecked()) return OpcionActualizacion::kFaltantes;
+  return OpcionActualizacion::kTodo;
+}
+
+void TfrmAutenticacion::MostrarTextoDescarga(const std::string& texto) {
+  lblDesarrollo->show();
+  lblDesarrollo->setText(QString::fromStdString(texto));
+  lblDesarrollo->repaint();
+}
+
+void TfrmAutenticacion::LimpiarTextoDescarga() {
+  lblDesarrollo->clear();
+}
+
+void TfrmAutenticacion::OcultarTextoDescarga() {
+  lblDesarrollo->hide();
+}
+
+void TfrmAutenticacion::IniciarTemporizador() {
+  Timer1->start();
+}
+
+void TfrmAutenticacion::DetenerTemporizador() {
+  Timer1->stop();
+}
+
+void TfrmAutenticacion::Cerrar() {
+  close();
+}
+
+void TfrmAutenticacion::Repintar() {
+  repaint();
+}
+
+void TfrmAutenticacion::ProcesarEventos() {
+  QCoreApplication::processEvents();
+}
+
+void TfrmAutenticacion::CursorEspera() {
+  ui::CursorEspera();
+}
+
+void TfrmAutenticacion::CursorNormal() {
+  ui::CursorNormal();
+}
+
+void TfrmAutenticacion::Mensaje(const std::string& texto) {
+  ui::TCustomDialog::MessageDlg(texto, ui::TMsgDlgType::mtError, {ui::TMsgDlgBtn::mbOK});
+}
+
+void TfrmAutenticacion::ErrorInesperado(const std::string& texto) {
+  QMessageBox::critical(this, QApplication::applicationDisplayName(),
+                        QString::fromStdString(texto));
+}
+
+int TfrmAutenticacion::ActualizarDatosUsuario(ui::EntornoDatosUsuario entorno) {
+  ui::TfrmActualizacionDatosUsuarios form(std::move(entorno));
+  return form.exec();
 }
 
 void TfrmAutenticacion::EstablecerTitulos(std::uint8_t Idioma) {
@@ -152,18 +225,13 @@ void TfrmAutenticacion::EstablecerTitulos(std::uint8_t Idioma) {
   rbNoActualizar->setText(QString::fromUtf8(t.rbNoActualizar));
 }
 
-void TfrmAutenticacion::EstablecerOpciones(std::size_t presentes, std::size_t total) {
-  rbActualizarTodo->show();
-  rbActualizarFaltantes->setVisible(presentes > 0 && presentes < total);
-  rbNoActualizar->setVisible(presentes > 0 && presentes == total);
-}
-
 void TfrmAutenticacion::EstablecerTexto(const std::string& texto) {
   Label1->setText(QString::fromStdString(texto));
 }
 
 void TfrmAutenticacion::EstablecerProgreso(int posicion) {
   ProgressBar1->setValue(posicion);
+  ProgressBar1->repaint();
 }
 
 void TfrmAutenticacion::paintEvent(QPaintEvent* event) {

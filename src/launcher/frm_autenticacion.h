@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "launcher/pantalla_lanzador.h"
+
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -15,10 +17,11 @@ class QTimer;
 namespace xamu {
 
 // The launcher's one window: the progress panel (Panel1) and the update offer (Panel3),
-// each filling the client area, at most one shown. The start-up sequence and the update
-// handling drive it through the hooks below; the window itself only shows. Created, used
-// and destroyed on the user-interface thread.
-class TfrmAutenticacion : public QWidget {
+// each filling the client area, at most one shown. It offers the launcher its verbs (and
+// opens the modal windows over itself); its events reach the launcher through the hooks
+// below. The window itself only shows. Created, used and destroyed on the user-interface
+// thread.
+class TfrmAutenticacion : public QWidget, public PantallaLanzador {
  public:
   TfrmAutenticacion();
 
@@ -42,16 +45,28 @@ class TfrmAutenticacion : public QWidget {
   std::function<void()> AlTemporizador;
   std::function<void()> AlContinuar;  // btnContinuar's click
 
-  // Shows Panel1 (the progress) or Panel3 (the offer), hiding the other.
-  void MostrarProgreso();
-  void MostrarOferta();
-  // The captions that depend on Idioma (1 Spanish, any other value English).
-  void EstablecerTitulos(std::uint8_t Idioma);
+  void MostrarCarga() override;
+  void EstablecerTitulos(std::uint8_t Idioma) override;
+  void EstablecerTexto(const std::string& texto) override;
+  void EstablecerProgreso(int posicion) override;
+  void Repintar() override;
+  void ProcesarEventos() override;
   // The offer's choices for `presentes` of `total` files already installed: "update all"
   // always; "update missing" when some but not all are there; "no update" when all are.
-  void EstablecerOpciones(std::size_t presentes, std::size_t total);
-  void EstablecerTexto(const std::string& texto);  // Label1
-  void EstablecerProgreso(int posicion);           // ProgressBar1
+  void MostrarOferta(std::size_t presentes, std::size_t total) override;
+  bool OfertaVisible() const override;
+  OpcionActualizacion OpcionElegida() const override;
+  void MostrarTextoDescarga(const std::string& texto) override;
+  void LimpiarTextoDescarga() override;
+  void OcultarTextoDescarga() override;
+  void IniciarTemporizador() override;
+  void DetenerTemporizador() override;
+  void Cerrar() override;
+  void CursorEspera() override;
+  void CursorNormal() override;
+  void Mensaje(const std::string& texto) override;
+  void ErrorInesperado(const std::string& texto) override;
+  int ActualizarDatosUsuario(ui::EntornoDatosUsuario entorno) override;
 
   bool PrimeraVez = true;
 

@@ -1,12 +1,5 @@
 #include "launcher/lanzador.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QProgressBar>
-#include <QTimer>
-#include <cstdio>
-#include <cstdlib>
-
 #include "installation/layout.h"
 #include "launcher/cargar_xamu.h"
 #include "launcher/installation_checks.h"
@@ -21,9 +14,6 @@
 #include "platform/system_proxy.h"
 #include "platform/user_language.h"
 #include "ui/codigos.h"
-#include "ui/cursor.h"
-#include "ui/custom_dialog.h"
-#include "ui/frm_actualizacion_datos_usuarios.h"
 #include "ui/idioma_sistema.h"
 
 namespace xamu {
@@ -55,26 +45,9 @@ void RegistrarConfiguracion(const LauncherSettings& settings, std::uint8_t idiom
 
 }  // namespace
 
-Salidas SalidasDelProceso() {
-  return {.TerminarProceso =
-              [] {
-                std::fflush(nullptr);
-                std::_Exit(0);
-              },
-          .TerminarAplicacion = [] { QCoreApplication::exit(0); }};
-}
-
-Lanzador::Lanzador(EstadoLanzador& estado, Salidas salidas)
-    : estado_(estado),
-      salidas_(std::move(salidas)),
-      interfaz_qt_(
-          estado.Mensajes, [this](const std::string& t) { ventana_.EstablecerTexto(t); },
-          [this](int p) { ventana_.EstablecerProgreso(p); }),
-      ui_(interfaz_qt_, estado.Mensajes) {
-  ventana_.AlPrimeraPintura = [this] { FormPaint(); };
-  ventana_.AlTemporizador = [this] { Timer1Timer(); };
-  ventana_.AlContinuar = [this] { btnContinuarClick(); };
-}
+Lanzador::Lanzador(EstadoLanzador& estado, PantallaLanzador& pantalla, InterfazUsuario& ui,
+                   Salidas salidas)
+    : estado_(estado), pantalla_(pantalla), ui_(ui), salidas_(std::move(salidas)) {}
 
 Lanzador::~Lanzador() {
   theThread.reset();
@@ -87,7 +60,7 @@ void Lanzador::Aviso(std::uint16_t codigo, bool SalirAlCerrar) {
 
 void Lanzador::Mensaje(const std::string& texto) {
   platform::LogLine("message: " + texto);
-  ui::TCustomDialog::MessageDlg(texto, ui::TMsgDlgType::mtError, {ui::TMsgDlgBtn::mbOK});
+  pantalla_.Mensaje(texto);
 }
 
 void Lanzador::Terminar() {
@@ -98,9 +71,9 @@ void Lanzador::Terminar() {
 
 bool Lanzador::FormCreate() {
   SW_HTML_SOAP = false;
-  ventana_.PrimeraVez = true;
   proxy_sistema_ = InterpretarProxySistema(platform::QuerySystemProxy());
-  estado_.RutaAplicacion = FormarRutaAplicacion(LeerArchivoControl(platform::ControlIniPath()));
+  control_ = LeerArchivoControl(platform::ControlIniPath());
+  estado_.RutaAplicacion = FormarRutaAplicacion(control_);
   platform::LogLine("installation " + estado_.RutaAplicacion);
   bool carpetas = true;
   for (const char* carpeta : {kCarpetaWork1, kCarpetaComp}) {
@@ -123,14 +96,14 @@ void Lanzador::FormPaint() {
   } catch (...) {
     platform::LogLine("error " + ExcepcionActual());
     // An error no step handles closes the window without a word, which ends the program.
-    ui::CursorNormal();
-    ventana_.Timer1->stop();
-    ventana_.close();
+    pantalla_.CursorNormal();
+    pantalla_.DetenerTemporizador();
+    pantalla_.Cerrar();
   }
 }
 
 void Lanzador::Secuencia() {
-  ui::CursorEspera();
+  pantalla_.CursorEspera();
   const std::string& ruta = estado_.RutaAplicacion;
   estado_.Idioma = LeerIdioma(ruta, platform::UserDefaultLangId());
   const std::uint8_t idioma = estado_.Idioma;
@@ -155,14 +128,14 @@ void Lanzador::Secuencia() {
   RegistrarConfiguracion(estado_.Configuracion, idioma);
   estado_.Sincronizacion.FinalizarLanzador = false;
   CargarMensajes(estado_.Mensajes, idioma);
-  ventana_.MostrarProgreso();
-  ventana_.lblDesarrollo->clear();
-  ventana_.EstablecerTitulos(idioma);
+  pantalla_.MostrarCarga();
+  pantalla_.LimpiarTextoDescarga();
+  pantalla_.EstablecerTitulos(idioma);
 
   if (OtraCopiaEnEjecucion()) {
     platform::LogLine("another copy is running");
     Aviso(kCodigoProgramaEjecutandose);
-    ui::CursorNormal();
+    pantalla_.CursorNormal();
     salidas_.TerminarAplicacion();
     return;
   }
@@ -181,7 +154,7 @@ void Lanzador::Secuencia() {
   } catch (const std::exception& e) {
     platform::LogLine("session failed: " + KindName(e) + ": " + e.what());
     Aviso(kCodigoSinConexion, true);
-    ui::CursorNormal();
+    pantalla_.CursorNormal();
     return;
   }
   platform::LogLine("session: CodigoError " + std::to_string(estado_.Sincronizacion.CodigoError) +
@@ -193,14 +166,13 @@ void Lanzador::Secuencia() {
     const std::uint16_t aviso = CodigoDeAviso(codigo);
     ui_.MostrarAviso(
         AvisoDeSesion(estado_, aviso, EntradaDeCodigo(estado_.Mensajes, aviso) == nullptr, true));
-    ui::CursorNormal();
+    pantalla_.CursorNormal();
     return;
   }
   IDPaisInterno = estado_.Sesion.IDPais;
-  if (const std::optional<ArchivoControl> control =
-          LeerArchivoControl(platform::ControlIniPath())) {
-    estado_.Sesion.IDCliente = control->IDClienteInterno;
-    estado_.Sesion.IDUsuario = control->IDUsuarioInterno;
+  if (control_) {
+    estado_.Sesion.IDCliente = control_->IDClienteInterno;
+    estado_.Sesion.IDUsuario = control_->IDUsuarioInterno;
   }
 
   TipoSesion& sesion = estado_.Sesion;
@@ -208,32 +180,28 @@ void Lanzador::Secuencia() {
     // The form reads a copy of its own, so that ArregloArchivosCDS keeps the list of local
     // tables the synchronization sends.
     TipoArregloByte registro = sesion.ArregloDatosUsuario;
-    int resultado = 0;
-    {
-      ui::TfrmActualizacionDatosUsuarios form(ui::EntornoDatosUsuario{
-          .ArregloArchivosCDS = registro,
-          .Mensajes = estado_.Mensajes,
-          .Sesion = {.IDCliente = sesion.IDCliente,
-                     .IDUsuario = sesion.IDUsuario,
-                     .NombreCliente = sesion.NombreCliente},
-          .CrearClienteAutenticacion =
-              [this] { return CrearClienteAutenticacion(estado_.Configuracion.service); },
-          .ui = ui_});
-      platform::LogLine("user data form shown");
-      resultado = form.exec();
-    }
+    platform::LogLine("user data form shown");
+    const int resultado = pantalla_.ActualizarDatosUsuario(ui::EntornoDatosUsuario{
+        .ArregloDatosUsuario = registro,
+        .Mensajes = estado_.Mensajes,
+        .Sesion = {.IDCliente = sesion.IDCliente,
+                   .IDUsuario = sesion.IDUsuario,
+                   .NombreCliente = sesion.NombreCliente},
+        .CrearClienteAutenticacion =
+            [this] { return CrearClienteAutenticacion(estado_.Configuracion.service); },
+        .ui = ui_});
     platform::LogLine("user data form closed with " + std::to_string(resultado));
     if (resultado == ui::kResultadoCancelar) return Terminar();
-    ventana_.repaint();
+    pantalla_.Repintar();
     sesion.ArregloDatosUsuario.clear();
   }
 
   if (sesion.ArregloProgramas.size() < kListaMinima) {
-    ventana_.MostrarProgreso();
-    ventana_.repaint();
-    ventana_.EstablecerTexto(estado_.Mensajes.Sincronizando);
-    ventana_.Label1->repaint();
-    QCoreApplication::processEvents();
+    pantalla_.MostrarCarga();
+    pantalla_.Repintar();
+    pantalla_.EstablecerTexto(estado_.Mensajes.Sincronizando);
+    pantalla_.Repintar();
+    pantalla_.ProcesarEventos();
     IniciarSincronizacion();
   } else {
     OfertaActualizacion();
@@ -242,23 +210,22 @@ void Lanzador::Secuencia() {
 
 void Lanzador::IniciarSincronizacion() {
   platform::LogLine("synchronization started");
-  ui::CursorEspera();
-  ventana_.MostrarProgreso();
-  ventana_.Timer1->start();
+  pantalla_.CursorEspera();
+  pantalla_.MostrarCarga();
+  pantalla_.IniciarTemporizador();
   Timer1Timer();
   theThread = std::make_unique<thrdSincronizar>(TrabajoDelLanzador(estado_, ui_),
                                                 estado_.ArregloArchivosCDS, estado_.Sincronizacion);
 }
 
 void Lanzador::Timer1Timer() {
-  ventana_.EstablecerProgreso(Etapa);
-  ventana_.ProgressBar1->repaint();
+  pantalla_.EstablecerProgreso(Etapa);
   ++Etapa;
   if (!estado_.Sincronizacion.SincronizacionTerminada()) {
-    if (ventana_.ProgressBar1->maximum() < Etapa) Etapa = 1;
+    if (kProgresoMaximo < Etapa) Etapa = 1;
     return;
   }
-  ventana_.Timer1->stop();
+  pantalla_.DetenerTemporizador();
   theThread.reset();
   const EstadoSincronizacion& s = estado_.Sincronizacion;
   const std::int16_t codigo = s.CodigoError;
@@ -280,10 +247,9 @@ void Lanzador::Timer1Timer() {
               std::to_string(s.Fase));
       return Terminar();
   }
-  ventana_.EstablecerProgreso(ventana_.ProgressBar1->maximum());
-  ventana_.ProgressBar1->repaint();
+  pantalla_.EstablecerProgreso(kProgresoMaximo);
   CargarXamu(estado_, IDPaisInterno, ui_);
-  ui::CursorNormal();
+  pantalla_.CursorNormal();
   Terminar();
 }
 

@@ -3,17 +3,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "encoding/memory_stream.h"
 #include "launcher/estado_lanzador.h"
-#include "launcher/frm_autenticacion.h"
-#include "launcher/interfaz_registrada.h"
+#include "launcher/pantalla_lanzador.h"
 #include "launcher/programas.h"
 #include "launcher/settings.h"
 #include "service/clientes.h"
 #include "sync/thrd_sincronizar.h"
-#include "ui/interfaz_qt.h"
+#include "ui/interfaz_usuario.h"
 
 namespace xamu {
 
@@ -24,20 +25,19 @@ struct Salidas {
   std::function<void()> TerminarProceso;
   std::function<void()> TerminarAplicacion;
 };
-Salidas SalidasDelProceso();
 
-// The launcher's behaviour on its window: creation, the start-up sequence on the first
-// paint, the update offer and the download of program files, the synchronization phase with
-// its timer, and the hand-off. Lives on the user-interface thread for the whole run; owns
-// the window and, while it runs, the worker.
+// The launcher's behaviour: creation, the start-up sequence on the first paint, the update
+// offer and the download of program files, the synchronization phase with its timer, and
+// the hand-off. It reaches the screen through `pantalla` (the window and the modal windows)
+// and `ui` (the notices, which the worker shares), never through a widget. Lives on the
+// user-interface thread for the whole run; owns the worker while it runs.
 class Lanzador {
  public:
-  Lanzador(EstadoLanzador& estado, Salidas salidas = SalidasDelProceso());
+  Lanzador(EstadoLanzador& estado, PantallaLanzador& pantalla, InterfazUsuario& ui,
+           Salidas salidas);
   ~Lanzador();  // FormDestroy
   Lanzador(const Lanzador&) = delete;
   Lanzador& operator=(const Lanzador&) = delete;
-
-  TfrmAutenticacion& Ventana() { return ventana_; }
 
   // Settles RutaAplicacion, Work1 and Comp; false when the process was ended.
   bool FormCreate();
@@ -54,25 +54,40 @@ class Lanzador {
   std::vector<TipoSyncPrograma> ArregloSyncProgramas;
 
  private:
+  // How one pass over the marked files ended.
+  enum class FinDescarga {
+    kCompleta,        // every marked file is in place
+    kDirectaFallida,  // a direct download failed: the pass is to be made through the service
+    kTerminada,       // the process was ended
+    kInterrumpida,    // an error no step handles; the window stays on the offer
+  };
+  struct Descarga {
+    FinDescarga fin = FinDescarga::kInterrumpida;
+    bool lanzador = false;       // the launcher's own executable was fetched
+    bool configuracion = false;  // and so was the settings file
+  };
+
   void Secuencia();
   void OfertaActualizacion();
-  // One run of btnContinuarClick's steps 4 to 9; false when a direct download failed and
-  // the run is to be made again through the service.
-  bool Descargar(MemoryStream& buffer);
+  Descarga Descargar();
+  // What follows a complete download: the hand-off when the launcher itself was fetched,
+  // else the synchronization.
+  void TrasDescarga(const Descarga& descarga);
   // False when the process was ended.
-  bool TraerPorServicio(ISincronizacion& cliente, MemoryStream& buffer, const TipoSyncPrograma& p,
-                        const std::function<void(const std::string&)>& mostrar);
+  bool TraerPorServicio(ISincronizacion& cliente, MemoryStream& buffer, const TipoSyncPrograma& p);
   bool Colocar(MemoryStream& buffer, const TipoSyncPrograma& programa);
+  void MostrarDescarga(const std::string& texto);
   void Aviso(std::uint16_t codigo, bool SalirAlCerrar = false);
   void Mensaje(const std::string& texto);
   void Terminar();
 
   EstadoLanzador& estado_;
+  PantallaLanzador& pantalla_;
+  InterfazUsuario& ui_;
   Salidas salidas_;
-  TfrmAutenticacion ventana_;
-  ui::InterfazQt interfaz_qt_;
-  InterfazRegistrada ui_;  // every notice into the run log
   ProxySistemaInfo proxy_sistema_;
+  std::optional<ArchivoControl> control_;  // read once, at creation
+  std::string texto_descarga_;             // what the download text shows
   std::unique_ptr<thrdSincronizar> theThread;
   bool terminado_ = false;  // the process was ended (tests go on past it)
 };

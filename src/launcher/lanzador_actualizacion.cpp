@@ -1,8 +1,4 @@
 // The update offer and the download of program files.
-#include <QApplication>
-#include <QLabel>
-#include <QMessageBox>
-#include <QRadioButton>
 #include <cmath>
 
 #include "installation/destino.h"
@@ -14,11 +10,9 @@
 #include "launcher/lanzador.h"
 #include "platform/ascii_text.h"
 #include "platform/errors.h"
-#include "platform/file_system.h"
 #include "platform/run_log.h"
 #include "service/paquetes.h"
 #include "ui/codigos.h"
-#include "ui/cursor.h"
 
 namespace xamu {
 namespace {
@@ -28,84 +22,92 @@ std::string DetalleDeError(const std::string& kind, const std::string& message) 
   return ". " + kind + ". " + message;
 }
 
+const char* DescribirOpcion(OpcionActualizacion opcion) {
+  switch (opcion) {
+    case OpcionActualizacion::kTodo:
+      return "every file";
+    case OpcionActualizacion::kFaltantes:
+      return "the missing files";
+    case OpcionActualizacion::kNinguna:
+      break;
+  }
+  return "none";
+}
+
 }  // namespace
 
 void Lanzador::OfertaActualizacion() {
   ArregloSyncProgramas = LeerListaProgramas(estado_.Sesion.ArregloProgramas);
   platform::LogLine("update offered: " + std::to_string(ArregloSyncProgramas.size()) + " files");
-  ui::CursorNormal();
-  ventana_.EstablecerOpciones(ContarPresentes(ArregloSyncProgramas, estado_.ArregloArchivosLocales),
-                              ArregloSyncProgramas.size());
-  ventana_.MostrarOferta();
+  pantalla_.CursorNormal();
+  pantalla_.MostrarOferta(ContarPresentes(ArregloSyncProgramas, estado_.ArregloArchivosLocales),
+                          ArregloSyncProgramas.size());
 }
 
 void Lanzador::btnContinuarClick() {
-  platform::LogLine(std::string("update choice: ") + (ventana_.rbNoActualizar->isChecked() ? "none"
-                                                      : ventana_.rbActualizarFaltantes->isChecked()
-                                                          ? "the missing files"
-                                                          : "every file"));
-  if (ventana_.rbNoActualizar->isChecked()) {
-    ventana_.MostrarProgreso();
+  const OpcionActualizacion opcion = pantalla_.OpcionElegida();
+  platform::LogLine(std::string("update choice: ") + DescribirOpcion(opcion));
+  if (opcion == OpcionActualizacion::kNinguna) {
+    pantalla_.MostrarCarga();
     IniciarSincronizacion();
     return;
   }
-  if (ventana_.rbActualizarFaltantes->isChecked()) {
+  if (opcion == OpcionActualizacion::kFaltantes) {
     for (TipoSyncPrograma& p : ArregloSyncProgramas) {
       if (EstaPresente(p.Archivo, estado_.ArregloArchivosLocales)) p.Status = false;
     }
   }
-  bool por_servicio = false;
-  {
-    MemoryStream buffer;
+  // A direct download that fails sends the whole pass, every file still marked, through
+  // the service.
+  Descarga descarga;
+  do {
     try {
-      por_servicio = !Descargar(buffer);
+      descarga = Descargar();
     } catch (const std::exception& e) {
       platform::LogLine("download error " + KindName(e) + ": " + e.what());
       // Shown as any unexpected error of a click; the window stays on the offer, so the
       // user may confirm again or cancel.
-      ui::CursorNormal();
-      QMessageBox::critical(&ventana_, QApplication::applicationDisplayName(),
-                            QString::fromStdString(e.what()));
+      pantalla_.CursorNormal();
+      pantalla_.ErrorInesperado(e.what());
+      descarga = {.fin = FinDescarga::kInterrumpida};
     }
-    if (!terminado_ && ventana_.Panel3->isVisible()) ui::CursorNormal();
-    ventana_.lblDesarrollo->clear();
-  }
-  // A direct download failed: everything still marked is fetched through the service.
-  if (por_servicio) btnContinuarClick();
+    if (!terminado_ && pantalla_.OfertaVisible()) pantalla_.CursorNormal();
+    texto_descarga_.clear();
+    pantalla_.LimpiarTextoDescarga();
+  } while (descarga.fin == FinDescarga::kDirectaFallida);
+  if (descarga.fin == FinDescarga::kCompleta) TrasDescarga(descarga);
 }
 
-bool Lanzador::Descargar(MemoryStream& buffer) {
+void Lanzador::MostrarDescarga(const std::string& texto) {
+  texto_descarga_ = texto;
+  pantalla_.MostrarTextoDescarga(texto);
+}
+
+Lanzador::Descarga Lanzador::Descargar() {
   const LauncherSettings& settings = estado_.Configuracion;
   GrabarTipoComunicacion(estado_.RutaAplicacion, SW_HTML_SOAP ? 1 : 0);
-  ui::CursorEspera();
+  pantalla_.CursorEspera();
   std::unique_ptr<ISincronizacion> cliente;
   if (SW_HTML_SOAP) cliente = CrearClienteSincronizacion(settings.service);
-  QLabel& desarrollo = *ventana_.lblDesarrollo;
-  const auto mostrar = [&](const std::string& texto) {
-    desarrollo.setText(QString::fromStdString(texto));
-    desarrollo.repaint();
-  };
   const ProgresoDescarga progreso{
       .WorkBegin = [this](std::int64_t total) { TamanoTotal = total; },
       .Work =
-          [&, this](std::int64_t recibidos) {
+          [this](std::int64_t recibidos) {
             if (TamanoTotal != 0) {
               const auto porcentaje = std::llround(static_cast<double>(recibidos) * 100.0 /
                                                    static_cast<double>(TamanoTotal));
-              desarrollo.setText(QString::fromStdString(ArchivoDescarga + "    (" +
-                                                        std::to_string(porcentaje) + "%)"));
+              texto_descarga_ = ArchivoDescarga + "    (" + std::to_string(porcentaje) + "%)";
             }
-            desarrollo.repaint();
+            pantalla_.MostrarTextoDescarga(texto_descarga_);
           },
-      .WorkEnd = [&, this] { mostrar(ArchivoDescarga + "    (100%)"); }};
+      .WorkEnd = [this] { MostrarDescarga(ArchivoDescarga + "    (100%)"); }};
 
-  desarrollo.show();
-  bool lanzador = false;
-  bool configuracion = false;
+  MemoryStream buffer;
+  Descarga descarga{.fin = FinDescarga::kCompleta};
   for (const TipoSyncPrograma& p : ArregloSyncProgramas) {
     if (!p.Status) continue;
     buffer.Clear();
-    mostrar(p.Archivo);
+    MostrarDescarga(p.Archivo);
     ArchivoDescarga = p.Archivo;
     if (!SW_HTML_SOAP) {
       try {
@@ -115,38 +117,42 @@ bool Lanzador::Descargar(MemoryStream& buffer) {
         platform::LogLine("direct download of " + p.Archivo + " failed (" + e.what() +
                           "): every file through the service");
         SW_HTML_SOAP = true;
-        return false;
+        return {.fin = FinDescarga::kDirectaFallida};
       }
-    } else if (!TraerPorServicio(*cliente, buffer, p, mostrar)) {
-      return true;
+    } else if (!TraerPorServicio(*cliente, buffer, p)) {
+      return {.fin = FinDescarga::kTerminada};
     }
-    if (!Colocar(buffer, p)) return true;
-    lanzador = lanzador || DestinoDe(estado_.RutaAplicacion, p.Archivo).es_lanzador;
-    configuracion = configuracion || platform::EqualsIgnoringCase(p.Archivo, kArchivoConfiguracion);
+    if (!Colocar(buffer, p)) return {.fin = FinDescarga::kTerminada};
+    descarga.lanzador =
+        descarga.lanzador || DestinoDe(estado_.RutaAplicacion, p.Archivo).es_lanzador;
+    descarga.configuracion =
+        descarga.configuracion || platform::EqualsIgnoringCase(p.Archivo, kArchivoConfiguracion);
   }
-  desarrollo.hide();
-  ventana_.MostrarProgreso();
-  if (lanzador) {
-    // The synchronization, whose installer would put the staged settings in place, does
-    // not run: they are put in place here.
-    if (configuracion && !InstalarConfiguracionPreparada(estado_.RutaAplicacion)) {
-      ui::CursorNormal();
-      // The catalogue has no description for this code: the notice shows the code line.
-      ui_.MostrarAviso(AvisoDeSesion(estado_, kCodigoNoCopiaIni, true));
-      Terminar();
-      return true;
-    }
-    CargarXamu(estado_, IDPaisInterno, ui_);
+  pantalla_.OcultarTextoDescarga();
+  pantalla_.MostrarCarga();
+  return descarga;
+}
+
+void Lanzador::TrasDescarga(const Descarga& descarga) {
+  if (!descarga.lanzador) {
+    IniciarSincronizacion();
+    return;
+  }
+  // The synchronization, whose installer would put the staged settings in place, does not
+  // run: they are put in place here.
+  if (descarga.configuracion && !InstalarConfiguracionPreparada(estado_.RutaAplicacion)) {
+    pantalla_.CursorNormal();
+    // The catalogue has no description for this code: the notice shows the code line.
+    ui_.MostrarAviso(AvisoDeSesion(estado_, kCodigoNoCopiaIni, true));
     Terminar();
-    return true;
+    return;
   }
-  IniciarSincronizacion();
-  return true;
+  CargarXamu(estado_, IDPaisInterno, ui_);
+  Terminar();
 }
 
 bool Lanzador::TraerPorServicio(ISincronizacion& cliente, MemoryStream& buffer,
-                                const TipoSyncPrograma& p,
-                                const std::function<void(const std::string&)>& mostrar) {
+                                const TipoSyncPrograma& p) {
   const LauncherSettings& settings = estado_.Configuracion;
   TipoArregloByte bytes;
   if (!settings.BloqueDeDatosStatus) {
@@ -154,7 +160,7 @@ bool Lanzador::TraerPorServicio(ISincronizacion& cliente, MemoryStream& buffer,
       (void)cliente.SincronizarProgramas(p.Archivo, bytes);  // only the bytes are used
     } catch (const std::exception& e) {
       platform::LogLine("transfer of " + p.Archivo + " failed: " + KindName(e) + ": " + e.what());
-      ui::CursorNormal();
+      pantalla_.CursorNormal();
       DatosAviso aviso = AvisoDeSesion(estado_, kCodigoFallaConexion);
       aviso.Detalle = DetalleDeError(KindName(e), e.what());
       ui_.MostrarAviso(aviso);
@@ -170,7 +176,7 @@ bool Lanzador::TraerPorServicio(ISincronizacion& cliente, MemoryStream& buffer,
       IDUsuario, p.Archivo, bytes, settings.BloqueDeDatosValor, paquetes);
   buffer.Write(bytes.data(), bytes.size());
   const ProgresoPaquetes progreso{.before_fetch = [&](int i, int n) {
-    mostrar(p.Archivo + " (" + std::to_string(i) + "/" + std::to_string(n) + ")");
+    MostrarDescarga(p.Archivo + " (" + std::to_string(i) + "/" + std::to_string(n) + ")");
   }};
   (void)TraerPaquetes(cliente, IDUsuario, paquetes, buffer, bytes, resultado, progreso);
   return true;  // only the bytes are used, not the results
@@ -195,7 +201,7 @@ bool Lanzador::Colocar(MemoryStream& buffer, const TipoSyncPrograma& p) {
     }
     aviso.Detalle = DetalleDeError(colocado.error_kind, colocado.error_message);
   }
-  ui::CursorNormal();
+  pantalla_.CursorNormal();
   ui_.MostrarAviso(aviso);
   Terminar();
   return false;

@@ -4,7 +4,7 @@
 
 #include "launcher/estado_lanzador.h"
 #include "launcher/interfaz_registrada.h"
-#include "launcher/lanzador.h"
+#include "launcher/lanzador_qt.h"
 #include "platform/run_log.h"
 #include "platform/version.h"
 #include "ui/fuentes.h"
@@ -19,8 +19,8 @@ int main(int argc, char* argv[]) {
   xamu::platform::LogLine(std::string("LauncherXamuWEB.exe ") + xamu::kVersion + " started");
   xamu::RegistrarIntercambiosHttp();
   xamu::EstadoLanzador estado;
-  xamu::Lanzador lanzador(estado);
-  if (!lanzador.FormCreate()) return 0;
+  xamu::LanzadorQt lanzador(estado);
+  if (!lanzador.Comportamiento().FormCreate()) return 0;
   lanzador.Ventana().show();
   (void)QApplication::exec();  // the exit code is 0 whatever ends the loop
   xamu::platform::LogLine("exit 0");

@@ -10,6 +10,7 @@
 #include "encoding/memory_stream.h"
 #include "service/clientes.h"
 #include "ui/interfaz_usuario.h"
+#include "ui/mensajes.h"
 
 // The user data form's work apart from its widgets: the record it shows, the update it
 // sends and what the service's answer to it means. Runs on the user-interface thread.
@@ -57,5 +58,19 @@ struct UserRecordSession {
 std::optional<DatosAviso> SendUserRecordUpdate(
     const std::function<std::unique_ptr<IAutenticacionNEW>()>& crear_cliente,
     const UserRecordSession& sesion, TipoArregloByte update);
+
+// The form's modal results.
+inline constexpr int kResultadoOk = 1;        // Ok ran to its end, stored or not
+inline constexpr int kResultadoCancelar = 2;  // Exit answered Yes, or the record unreadable
+inline constexpr int kResultadoCerrar = 8;    // Exit answered No: go on without sending
+
+// What the form works with, all owned by the caller and outliving the form.
+struct EntornoDatosUsuario {
+  TipoArregloByte& ArregloDatosUsuario;  // holds the record; the form leaves it empty
+  const TMensajes& Mensajes;             // the launcher's catalogue, by Idioma
+  UserRecordSession Sesion;
+  std::function<std::unique_ptr<IAutenticacionNEW>()> CrearClienteAutenticacion;
+  InterfazUsuario& ui;  // shows the notices
+};
 
 }  // namespace xamu::ui

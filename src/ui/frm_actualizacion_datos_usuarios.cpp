@@ -168,7 +168,7 @@ void TfrmActualizacionDatosUsuarios::Crear() {
   btnSalir->setText(QString::fromUtf8(t.btnSalir));
 
   falla_carga_ = false;
-  const std::optional<UserRecord> record = ReadUserRecord(entorno_.ArregloArchivosCDS);
+  const std::optional<UserRecord> record = ReadUserRecord(entorno_.ArregloDatosUsuario);
   CursorNormal();
   if (!record) {
     falla_carga_ = true;

@@ -18,20 +18,6 @@ class QPushButton;
 
 namespace xamu::ui {
 
-// The form's modal results.
-inline constexpr int kResultadoOk = 1;        // Ok ran to its end, stored or not
-inline constexpr int kResultadoCancelar = 2;  // Exit answered Yes, or the record unreadable
-inline constexpr int kResultadoCerrar = 8;    // Exit answered No: go on without sending
-
-// What the form works with, all owned by the caller and outliving the form.
-struct EntornoDatosUsuario {
-  TipoArregloByte& ArregloArchivosCDS;  // holds the record; the form leaves it empty
-  const TMensajes& Mensajes;            // the launcher's catalogue, by Idioma
-  UserRecordSession Sesion;
-  std::function<std::unique_ptr<IAutenticacionNEW>()> CrearClienteAutenticacion;
-  InterfazUsuario& ui;  // shows the notices
-};
-
 // The modal form in which the user checks their contact data and sends it back. Its
 // captions follow the operating system's language; the catalogue's texts, Idioma. Created,
 // run and destroyed on the user-interface thread; the call to the service blocks it.

@@ -127,20 +127,18 @@ TEST_F(FrmAutenticacion, CaptionsFollowIdiomaAndFitTheirBoxes) {
     if (*c.name == '\0') continue;
 
     w.show();
-    w.MostrarProgreso();
+    w.MostrarCarga();
     SaveScreenshot(w, std::string("principal-cargando-") + c.name);
     w.EstablecerTexto(c.idioma == 1 ? "Sincronizando archivos locales\nPor favor espere..."
                                     : "Synchronizing local files\nPlease wait...");
     w.EstablecerProgreso(40);
     SaveScreenshot(w, std::string("principal-sincronizando-") + c.name);
-    w.MostrarOferta();
     for (const auto& [presentes, variant] :
          {std::pair{0, "nuevos"}, std::pair{1, "algunos"}, std::pair{3, "todos"}}) {
-      w.EstablecerOpciones(presentes, 3);
+      w.MostrarOferta(presentes, 3);
       SaveScreenshot(w, std::string("principal-oferta-") + variant + "-" + c.name);
     }
-    w.lblDesarrollo->setText("XAMUREPORTES.EXE    (45%)");
-    w.lblDesarrollo->show();
+    w.MostrarTextoDescarga("XAMUREPORTES.EXE    (45%)");
     SaveScreenshot(w, std::string("principal-descarga-") + c.name);
   }
 }
@@ -156,16 +154,16 @@ TEST_F(FrmAutenticacion, TheOfferShowsAtMostOneOfTheTwoOtherChoices) {
   };
   TfrmAutenticacion w;
   w.show();
-  w.MostrarOferta();
-  EXPECT_TRUE(w.Panel3->isVisible());
-  EXPECT_FALSE(w.Panel1->isVisible());
   for (const Case& c : cases) {
-    w.EstablecerOpciones(c.presentes, c.total);
+    w.MostrarOferta(c.presentes, c.total);
+    EXPECT_TRUE(w.Panel3->isVisible());
+    EXPECT_FALSE(w.Panel1->isVisible());
+    EXPECT_TRUE(w.OfertaVisible());
     EXPECT_TRUE(w.rbActualizarTodo->isVisible());
     EXPECT_EQ(w.rbActualizarFaltantes->isVisible(), c.faltantes) << c.presentes << "/" << c.total;
     EXPECT_EQ(w.rbNoActualizar->isVisible(), c.no_actualizar) << c.presentes << "/" << c.total;
   }
-  w.MostrarProgreso();
+  w.MostrarCarga();
   EXPECT_TRUE(w.Panel1->isVisible());
   EXPECT_FALSE(w.Panel3->isVisible());
 }
@@ -175,11 +173,11 @@ TEST_F(FrmAutenticacion, EscPressesExitOnlyWhileTheOfferIsShownAndContinueRunsIt
   int continued = 0;
   w.AlContinuar = [&] { ++continued; };
   w.show();
-  w.MostrarProgreso();
+  w.MostrarCarga();
   QTest::keyClick(&w, Qt::Key_Escape);
   EXPECT_TRUE(w.isVisible()) << "no Exit on the progress panel";
 
-  w.MostrarOferta();
+  w.MostrarOferta(0, 3);
   w.btnContinuar->click();
   EXPECT_EQ(continued, 1);
   QTest::keyClick(&w, Qt::Key_Escape);
@@ -228,7 +226,7 @@ TEST_F(FrmAutenticacion, AWorkersNoticeWaitsWhileTimer1KeepsTicking) {
   w.AlTemporizador = [&] { ++ticks; };
   w.Timer1->setInterval(10);  // the real 500 ms would only make the test slow
   w.show();
-  w.MostrarProgreso();
+  w.MostrarCarga();
   w.Timer1->start();
   std::atomic<bool> returned{false};
   int ticks_at_close = -1;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/lanzador.h"
+#include "launcher/lanzador_qt.h"
 #include "support/service_process.h"
 #include "support/temp_dir.h"
 #include "ui/custom_dialog.h"
@@ -116,7 +116,7 @@ class LanzadorFixture : public ::testing::Test {
                           aplicacion_terminada = true;
                           loop.quit();
                         }};
-    lanzador_ = std::make_unique<Lanzador>(*estado_, salidas);
+    lanzador_ = std::make_unique<LanzadorQt>(*estado_, salidas);
     QTimer answer;
     answer.setInterval(5);
     QObject::connect(&answer, &QTimer::timeout, [&] {
@@ -128,7 +128,7 @@ class LanzadorFixture : public ::testing::Test {
       QTimer::singleShot(0, w, [this, w, &datos, &loop] { Answer(*w, datos, loop); });
     });
     answer.start();
-    if (!lanzador_->FormCreate()) return;
+    if (!lanzador_->Comportamiento().FormCreate()) return;
     TfrmAutenticacion& ventana = lanzador_->Ventana();
     ventana.show();
     // The offer is answered once it shows; a window closed by the first paint's guard ends
@@ -220,7 +220,7 @@ class LanzadorFixture : public ::testing::Test {
   std::string ruta_;
   std::unique_ptr<ServiceProcess> service_;
   std::unique_ptr<EstadoLanzador> estado_;
-  std::unique_ptr<Lanzador> lanzador_;
+  std::unique_ptr<LanzadorQt> lanzador_;
   std::vector<Modal> modales;
   bool proceso_terminado = false;
   bool aplicacion_terminada = false;

@@ -1,7 +1,7 @@
 // The launcher's whole run in this process, its window driven and its modal windows
 // answered, against xamu-service: the straight path, the session's and the worker's
 // failures, the user data form, the update offer and the download of program files.
-#include "launcher/lanzador.h"
+#include "launcher/lanzador_qt.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -53,12 +53,12 @@ TEST_F(Arranque, GoesStraightThroughWholeOrInPackets) {
 }
 
 TEST_F(Arranque, WhileTheWorkerRunsTheTimerStepCyclesTheBarThroughOneToHundred) {
-  Lanzador lanzador(*estado_, {.TerminarProceso = [] { FAIL() << "nothing has ended"; },
-                               .TerminarAplicacion = [] { FAIL() << "nothing has ended"; }});
-  lanzador.Etapa = 1;
+  LanzadorQt lanzador(*estado_, {.TerminarProceso = [] { FAIL() << "nothing has ended"; },
+                                 .TerminarAplicacion = [] { FAIL() << "nothing has ended"; }});
+  lanzador.Comportamiento().Etapa = 1;
   std::vector<int> positions;
   for (int i = 0; i < 102; ++i) {
-    lanzador.Timer1Timer();
+    lanzador.Comportamiento().Timer1Timer();
     positions.push_back(lanzador.Ventana().ProgressBar1->value());
   }
   EXPECT_EQ(positions[0], 1);

@@ -52,7 +52,7 @@ class FrmDatosUsuario : public ::testing::Test {
                                                        bool fails = false) {
     arreglo_ = Record(kNine);
     auto form = std::make_unique<TfrmActualizacionDatosUsuarios>(EntornoDatosUsuario{
-        .ArregloArchivosCDS = arreglo_,
+        .ArregloDatosUsuario = arreglo_,
         .Mensajes = mensajes_,
         .Sesion = {.IDCliente = 17, .IDUsuario = 203, .NombreCliente = "Grupo"},
         .CrearClienteAutenticacion =
@@ -373,7 +373,7 @@ TEST_F(FrmDatosUsuario, AnUnreadableRecordIsSaidThenTheFormCancelsItselfWhenItPa
       if (auto* text = w->findChild<QLabel*>("texto")) message = text->text().toStdString();
       QTest::keyClick(w, Qt::Key_Return);
     });
-    TfrmActualizacionDatosUsuarios form(EntornoDatosUsuario{.ArregloArchivosCDS = record,
+    TfrmActualizacionDatosUsuarios form(EntornoDatosUsuario{.ArregloDatosUsuario = record,
                                                             .Mensajes = mensajes_,
                                                             .Sesion = {},
                                                             .CrearClienteAutenticacion = {},
@@ -414,7 +414,7 @@ TEST_F(FrmDatosUsuario, TheServicesAnswersEndAsTheyShould) {
     TipoArregloByte record = sesion.ArregloDatosUsuario;
     ui_.avisos.clear();
     TfrmActualizacionDatosUsuarios form(EntornoDatosUsuario{
-        .ArregloArchivosCDS = record,
+        .ArregloDatosUsuario = record,
         .Mensajes = mensajes_,
         .Sesion = {.IDCliente = sesion.IDCliente,
                    .IDUsuario = sesion.IDUsuario,
