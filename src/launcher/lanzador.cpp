@@ -1,6 +1,7 @@
 #include "launcher/lanzador.h"
 
 #include "installation/layout.h"
+#include "launcher/arranque.h"
 #include "launcher/cargar_xamu.h"
 #include "launcher/installation_checks.h"
 #include "launcher/inventario.h"
@@ -123,11 +124,9 @@ void Lanzador::Secuencia() {
   }
   platform::LogLine("writable, on a local disk");
   Etapa = 1;
-  RestaurarConfiguracion(ruta);
-  estado_.Configuracion = LeerConfiguracion(ruta, proxy_sistema_);
+  LeerInstalacion(estado_, proxy_sistema_);
   RegistrarConfiguracion(estado_.Configuracion, idioma);
   estado_.Sincronizacion.FinalizarLanzador = false;
-  CargarMensajes(estado_.Mensajes, idioma);
   pantalla_.MostrarCarga();
   pantalla_.LimpiarTextoDescarga();
   pantalla_.EstablecerTitulos(idioma);
@@ -144,9 +143,7 @@ void Lanzador::Secuencia() {
        {ruta, ruta + kCarpetaWork1, ruta + kCarpetaComp, ruta + kCarpetaArchivosCDS}) {
     (void)platform::RemoveLeftoverTempFiles(carpeta);
   }
-  const Inventario inventario = ConstruirInventario(ListarInventario(ruta));
-  estado_.ArregloArchivosLocales = inventario.ArregloArchivosLocales;
-  estado_.ArregloArchivosCDS = inventario.ArregloArchivosCDS;
+  const Inventario inventario = TomarInventario(estado_);
 
   try {
     AbrirSesion(estado_, inventario.ArregloInventario,

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/url.h"
+
 namespace xamu::platform {
 namespace {
 
@@ -15,14 +17,10 @@ std::string Variable(const char* lower, const char* upper) {
 
 }  // namespace
 
-std::string ProxyHostAndPort(std::string url) {
-  const std::size_t scheme = url.find("://");
-  if (scheme != std::string::npos) url.erase(0, scheme + 3);
-  const std::size_t path = url.find('/');
-  if (path != std::string::npos) url.erase(path);
-  const std::size_t at = url.rfind('@');
-  if (at != std::string::npos) url.erase(0, at + 1);
-  return url;
+std::string ProxyHostAndPort(const std::string& url) {
+  const std::optional<UrlParts> parts = ParseUrl(url);
+  if (!parts) return {};
+  return parts->port.empty() ? parts->host : parts->host + ":" + parts->port;
 }
 
 std::optional<WinInetProxyInfo> QuerySystemProxy() {

@@ -20,7 +20,8 @@ struct WinInetProxyInfo {
 // query fails.
 std::optional<WinInetProxyInfo> QuerySystemProxy();
 
-// "http://user:pw@host:8080/" -> "host:8080"
-std::string ProxyHostAndPort(std::string url);
+// "http://user:pw@host:8080/" -> "host:8080", "http://[::1]:3128" -> "[::1]:3128"; empty
+// for what is no address.
+std::string ProxyHostAndPort(const std::string& url);
 
 }  // namespace xamu::platform

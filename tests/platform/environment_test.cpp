@@ -88,6 +88,18 @@ TEST(SystemProxy, EnvironmentProxiesAnswerAsANamedProxyList) {
   }
 }
 
+TEST(SystemProxy, AProxyAddressIsReadAsAnAddress) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"http://user:secret@proxy1:8080/", "proxy1:8080"},
+      {"proxy1:3128", "proxy1:3128"},  // no scheme, as the variable is often written
+      {"HTTP://Proxy1", "Proxy1"},     // the scheme in any letter case
+      {"http://[::1]:8080", "[::1]:8080"},
+      {"http://user:p%40ss@10.0.0.1:80/path?q=1#f", "10.0.0.1:80"},
+      {"http://", ""},
+  };
+  for (const auto& [url, expected] : cases) EXPECT_EQ(ProxyHostAndPort(url), expected) << url;
+}
+
 TEST(Paths, ExecutableFolderAndControlFile) {
   const std::string folder = ExecutableFolder();
   ASSERT_FALSE(folder.empty());

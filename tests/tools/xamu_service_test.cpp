@@ -628,6 +628,13 @@ TEST(XamuServiceCommandLine, RefusesWhatItCannotServeAndStopsOnSigint) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, err);
   }
+  const testing::CommandResult help = testing::RunCommand({XAMU_SERVICE_PATH, "--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_NE(help.out.find("--content DIR"), std::string::npos) << help.out;
+  EXPECT_EQ(help.err, "");
+  const testing::CommandResult version = testing::RunCommand({XAMU_SERVICE_PATH, "--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_TRUE(version.out.starts_with("xamu-service ")) << version.out;
   EXPECT_EQ(running.Stop(SIGINT), 0);
 }
 

@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
+#include <CLI/CLI.hpp>
 
 #include <netinet/tcp.h>
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -18,6 +20,7 @@
 #include "contenido.h"
 #include "platform/errors.h"
 #include "platform/ini_file.h"
+#include "platform/version.h"
 #include "service/service_names.h"
 #include "servicio.h"
 
@@ -116,34 +119,43 @@ std::string PatronExacto(std::string_view ruta) {
   return patron;
 }
 
-bool LeerOpciones(int argc, char** argv, Opciones& o) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string nombre = argv[i];
-    if (i + 1 >= argc) return false;
-    const std::string valor = argv[++i];
-    if (nombre == "--content") {
-      o.contenido = valor;
-    } else if (nombre == "--port") {
-      const auto puerto = xamu::platform::ParseDecimalInteger(valor);
-      if (!puerto || *puerto < 0 || *puerto > 65535) return false;
-      o.puerto = *puerto;
-    } else if (nombre == "--log") {
-      o.registro = valor;
-    } else {
-      return false;
-    }
+// The command line, through CLI11: --help and --version answer on standard output with exit
+// code 0; a line that does not fit is the usage line on standard error. Empty when the
+// program is to end with `salida`.
+std::optional<Opciones> LeerOpciones(int argc, char** argv, int& salida) {
+  CLI::App app(
+      "The vendor's SOAP services and program download on 127.0.0.1, answered from a "
+      "content folder.",
+      "xamu-service");
+  app.set_version_flag("--version", std::string("xamu-service ") + xamu::kVersion);
+  Opciones o;
+  app.add_option("--content", o.contenido, "the content folder (see its README)")
+      ->required()
+      ->type_name("DIR");
+  app.add_option("--port", o.puerto, "the port to listen on; 0 takes a free one")
+      ->check(CLI::Range(0, 65535))
+      ->type_name("N");
+  app.add_option("--log", o.registro, "append one line per request to FILE")->type_name("FILE");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    salida = app.exit(e);
+    return std::nullopt;
+  } catch (const CLI::ParseError&) {
+    std::fprintf(stderr, "%s\n", kUso);
+    salida = 1;
+    return std::nullopt;
   }
-  return !o.contenido.empty();
+  return o;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Opciones opciones;
-  if (!LeerOpciones(argc, argv, opciones)) {
-    std::fprintf(stderr, "%s\n", kUso);
-    return 1;
-  }
+  int salida = 0;
+  const std::optional<Opciones> leidas = LeerOpciones(argc, argv, salida);
+  if (!leidas) return salida;
+  const Opciones& opciones = *leidas;
   xamu::servicio::Contenido contenido(opciones.contenido);
   try {
     contenido.Verificar();

@@ -14,6 +14,7 @@
 #include "platform/file_system.h"
 #include "platform/host_lookup.h"
 #include "platform/system_proxy.h"
+#include "platform/url.h"
 #include "settings_sources.h"
 #include "tables/data_packet.h"
 
@@ -63,13 +64,12 @@ std::vector<std::string> StagedFiles(const std::string& work1) {
 }
 
 // The host of an address: without its scheme, user, port and path.
-std::string HostOf(std::string url) {
-  if (const std::size_t scheme = url.find("://"); scheme != std::string::npos) {
-    url.erase(0, scheme + 3);
-  }
-  url = url.substr(0, url.find_first_of("/?#"));
-  if (const std::size_t at = url.rfind('@'); at != std::string::npos) url.erase(0, at + 1);
-  return url.substr(0, url.find(':'));
+std::string HostOf(const std::string& url) {
+  const std::optional<platform::UrlParts> parts = platform::ParseUrl(url);
+  if (!parts) return {};
+  const std::string& host = parts->host;
+  // An IPv6 address is looked up without the brackets an address writes it in.
+  return host.starts_with('[') && host.ends_with(']') ? host.substr(1, host.size() - 2) : host;
 }
 
 // The web server answers a name that cannot exist with a status of its own; only a

@@ -3,7 +3,7 @@
 
 #include "commands.h"
 #include "console_ui.h"
-#include "launcher/inventario.h"
+#include "launcher/arranque.h"
 #include "launcher/sesion.h"
 #include "launcher/settings.h"
 #include "platform/system_proxy.h"
@@ -28,20 +28,20 @@ void Sync(const std::string& folder, const std::string& cliente_text,
   const auto cliente = static_cast<std::int16_t>(ParseInteger(cliente_text, kMin, kMax));
   const auto usuario = static_cast<std::int16_t>(ParseInteger(usuario_text, kMin, kMax));
 
-  // The installation as the launcher would find it at start.
-  const std::string ruta = ApplicationFolder(folder);
+  // The installation read as a start of the launcher reads it, the session's identity given.
   EstadoLanzador lanzador;
-  lanzador.RutaAplicacion = ruta;
-  lanzador.Configuracion =
-      LeerConfiguracion(ruta, InterpretarProxySistema(platform::QuerySystemProxy()));
-  CargarMensajes(lanzador.Mensajes, LeerIdioma(ruta, platform::UserDefaultLangId()));
+  lanzador.RutaAplicacion = ApplicationFolder(folder);
+  lanzador.Idioma = LeerIdioma(lanzador.RutaAplicacion, platform::UserDefaultLangId());
+  LeerInstalacion(lanzador, InterpretarProxySistema(platform::QuerySystemProxy()));
   lanzador.Sesion.IDCliente = cliente;
   lanzador.Sesion.IDUsuario = usuario;
-  TipoArregloByte ArregloArchivosCDS =
-      ConstruirInventario(ListarInventario(ruta)).ArregloArchivosCDS;
+  (void)TomarInventario(lanzador);
   ConsoleUi ui(lanzador.Mensajes);
-  EstadoSincronizacion estado;
-  { const thrdSincronizar hilo(TrabajoDelLanzador(lanzador, ui), ArregloArchivosCDS, estado); }
+  EstadoSincronizacion& estado = lanzador.Sincronizacion;
+  {
+    const thrdSincronizar hilo(TrabajoDelLanzador(lanzador, ui), lanzador.ArregloArchivosCDS,
+                               estado);
+  }
   std::printf("CodigoError=%d\nTextoError=%s\nFase=%d\nPasoSincronizacion=%s\n",
               int{estado.CodigoError}, WithEscapedLineBreaks(estado.TextoError).c_str(),
               int{estado.Fase}, estado.PasoSincronizacion.c_str());

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "launcher/estado_lanzador.h"
+#include "launcher/inventario.h"
+#include "launcher/settings.h"
+
+// The start-up steps that the launcher and xamu-tool sync share: what a start reads of the
+// installation before it opens the session or runs the worker.
+namespace xamu {
+
+// Restores the settings file from Comp when RutaAplicacion has none, reads it into
+// Configuracion, and fills the catalogue for the state's Idioma. A malformed PasswordProxy
+// raises its error, as LeerConfiguracion does.
+void LeerInstalacion(EstadoLanzador& estado, const ProxySistemaInfo& proxy_sistema);
+
+// The inventory of RutaAplicacion: its lists kept in the state (ArregloArchivosLocales,
+// ArregloArchivosCDS), the whole returned for the session.
+Inventario TomarInventario(EstadoLanzador& estado);
+
+}  // namespace xamu
