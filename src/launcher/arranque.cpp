@@ -2,14 +2,15 @@
 
 namespace xamu {
 
-void LeerInstalacion(EstadoLanzador& estado, const ProxySistemaInfo& proxy_sistema) {
-  RestaurarConfiguracion(estado.RutaAplicacion);
-  estado.Configuracion = LeerConfiguracion(estado.RutaAplicacion, proxy_sistema);
+void LeerInstalacion(EstadoLanzador& estado, const ProxySistemaInfo& proxy_sistema,
+                     platform::FileSystem& archivos) {
+  RestaurarConfiguracion(estado.RutaAplicacion, archivos);
+  estado.Configuracion = LeerConfiguracion(estado.RutaAplicacion, proxy_sistema, archivos);
   CargarMensajes(estado.Mensajes, estado.Idioma);
 }
 
-Inventario TomarInventario(EstadoLanzador& estado) {
-  Inventario inventario = ConstruirInventario(ListarInventario(estado.RutaAplicacion));
+Inventario TomarInventario(EstadoLanzador& estado, platform::FileSystem& archivos) {
+  Inventario inventario = ConstruirInventario(ListarInventario(estado.RutaAplicacion, archivos));
   estado.ArregloArchivosLocales = inventario.ArregloArchivosLocales;
   estado.ArregloArchivosCDS = inventario.ArregloArchivosCDS;
   return inventario;

@@ -11,10 +11,12 @@ namespace xamu {
 // Restores the settings file from Comp when RutaAplicacion has none, reads it into
 // Configuracion, and fills the catalogue for the state's Idioma. A malformed PasswordProxy
 // raises its error, as LeerConfiguracion does.
-void LeerInstalacion(EstadoLanzador& estado, const ProxySistemaInfo& proxy_sistema);
+void LeerInstalacion(EstadoLanzador& estado, const ProxySistemaInfo& proxy_sistema,
+                     platform::FileSystem& archivos = platform::RealFileSystem());
 
 // The inventory of RutaAplicacion: its lists kept in the state (ArregloArchivosLocales,
 // ArregloArchivosCDS), the whole returned for the session.
-Inventario TomarInventario(EstadoLanzador& estado);
+Inventario TomarInventario(EstadoLanzador& estado,
+                           platform::FileSystem& archivos = platform::RealFileSystem());
 
 }  // namespace xamu

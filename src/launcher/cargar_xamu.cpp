@@ -20,7 +20,8 @@ void NoHallaPrograma(EstadoLanzador& estado, const std::string& numero, Interfaz
 
 }  // namespace
 
-void CargarXamu(EstadoLanzador& estado, std::int16_t IDPaisInterno, InterfazUsuario& ui) {
+void CargarXamu(EstadoLanzador& estado, std::int16_t IDPaisInterno, InterfazUsuario& ui,
+                platform::FileSystem& archivos) {
   const TipoSesion& s = estado.Sesion;
   const std::string texto = EncodeHandOffText({.IDCliente = s.IDCliente,
                                                .IDUsuario = s.IDUsuario,
@@ -28,7 +29,7 @@ void CargarXamu(EstadoLanzador& estado, std::int16_t IDPaisInterno, InterfazUsua
                                                .NombreCliente = Utf8ToUtf16(s.NombreCliente),
                                                .NombreUsuario = Utf8ToUtf16(s.NombreUsuario)});
   const std::string programa = estado.RutaAplicacion + kNombreAplicacion;
-  if (platform::FileExists(programa)) {
+  if (archivos.FileExists(programa)) {
     try {
       const platform::Outcome started = platform::StartProcess(programa, texto);
       platform::LogLine(started ? "hand-off to " + programa

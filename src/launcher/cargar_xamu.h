@@ -9,6 +9,7 @@ namespace xamu {
 // started with it as its one argument. A missing XamuWEB.exe starts nothing and shows
 // nothing; a start that fails shows notice 156 with the system's error number appended to
 // the catalogue's text. FinalizarLanzador is set on every path.
-void CargarXamu(EstadoLanzador& estado, std::int16_t IDPaisInterno, InterfazUsuario& ui);
+void CargarXamu(EstadoLanzador& estado, std::int16_t IDPaisInterno, InterfazUsuario& ui,
+                platform::FileSystem& archivos = platform::RealFileSystem());
 
 }  // namespace xamu

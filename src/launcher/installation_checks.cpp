@@ -15,24 +15,26 @@ constexpr int kEsperaMilisegundos = 400;
 
 }  // namespace
 
-void ListarSubcarpetas(const std::string& folder, TCarpetas& carpetas) {
-  if (!platform::IsExistingFolder(folder)) return;
-  for (const platform::FolderEntry& entry : platform::ListFolder(JoinPath(folder, ""), "*.*")) {
+void ListarSubcarpetas(const std::string& folder, TCarpetas& carpetas,
+                       platform::FileSystem& archivos) {
+  if (!archivos.IsExistingFolder(folder)) return;
+  for (const platform::FolderEntry& entry : archivos.ListFolder(JoinPath(folder, ""), "*.*")) {
     if (entry.name.starts_with('.') || !entry.attributes.IsPlainDirectory()) continue;
     carpetas.push_back(JoinPath(folder, entry.name));
-    ListarSubcarpetas(carpetas.back(), carpetas);
+    ListarSubcarpetas(carpetas.back(), carpetas, archivos);
   }
 }
 
-bool PuedeCrearArchivo(const std::string& folder) {
-  return platform::CreateAndDeleteProbeFile(JoinPath(folder, kArchivoPrueba));
+bool PuedeCrearArchivo(const std::string& folder, platform::FileSystem& archivos) {
+  return archivos.CreateAndDeleteProbeFile(JoinPath(folder, kArchivoPrueba));
 }
 
-bool VerificarPermisoEscritura(const std::string& folder, std::string* failed) {
+bool VerificarPermisoEscritura(const std::string& folder, std::string* failed,
+                               platform::FileSystem& archivos) {
   TCarpetas carpetas = {folder};
-  ListarSubcarpetas(folder, carpetas);
+  ListarSubcarpetas(folder, carpetas, archivos);
   for (const std::string& carpeta : carpetas) {
-    if (!PuedeCrearArchivo(carpeta)) {
+    if (!PuedeCrearArchivo(carpeta, archivos)) {
       if (failed != nullptr) *failed = carpeta;
       return false;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "installation/layout.h"
+#include "platform/file_system_interface.h"
 
 // Looks at the installation and the machine before the session is used.
 namespace xamu {
@@ -16,14 +17,17 @@ using TCarpetas = std::vector<std::string>;
 // Appends the subfolders of `folder`, depth first, each followed by its own subfolders,
 // in directory order. A subfolder with any attribute besides the directory one (read-only,
 // hidden, a link) or a name beginning with "." is skipped with everything below it.
-void ListarSubcarpetas(const std::string& folder, TCarpetas& carpetas);
+void ListarSubcarpetas(const std::string& folder, TCarpetas& carpetas,
+                       platform::FileSystem& archivos = platform::RealFileSystem());
 
 // Creates and deletes the probe file ChecK.TMP in `folder`; fails when one is left there.
-bool PuedeCrearArchivo(const std::string& folder);
+bool PuedeCrearArchivo(const std::string& folder,
+                       platform::FileSystem& archivos = platform::RealFileSystem());
 
 // Whether a test file can be created in `folder` and in every subfolder the listing
 // keeps. On failure, `failed` (when given) receives the first folder that refused.
-bool VerificarPermisoEscritura(const std::string& folder, std::string* failed = nullptr);
+bool VerificarPermisoEscritura(const std::string& folder, std::string* failed = nullptr,
+                               platform::FileSystem& archivos = platform::RealFileSystem());
 
 // True when at least `n` running processes have the executable name `name` (letter case
 // ignored).

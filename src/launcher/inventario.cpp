@@ -21,33 +21,36 @@ constexpr Patron kPatronesProgramas[] = {{"", "*.exe"},     {"Comp", "*.dll"}, {
                                          {"", "*.bpl"},     {"", "*.bat"}};
 constexpr Patron kPatronDatasets = {kCarpetaArchivosCDS, "*.cds"};
 
-std::string CarpetaDe(const std::string& ruta, const Patron& patron) {
-  return *patron.carpeta != '\0' ? SubfolderPath(ruta, patron.carpeta) : ruta;
+std::string CarpetaDe(const std::string& RutaAplicacion, const Patron& patron) {
+  return *patron.carpeta != '\0' ? SubfolderPath(RutaAplicacion, patron.carpeta) : RutaAplicacion;
 }
 
-std::vector<platform::FolderEntry> ArchivosDe(const std::string& ruta, const Patron& patron) {
-  std::vector<platform::FolderEntry> archivos;
+std::vector<platform::FolderEntry> ArchivosDe(const std::string& RutaAplicacion,
+                                              const Patron& patron,
+                                              platform::FileSystem& archivos) {
+  std::vector<platform::FolderEntry> encontrados;
   for (platform::FolderEntry& entry :
-       platform::ListFolder(CarpetaDe(ruta, patron), patron.nombre)) {
+       archivos.ListFolder(CarpetaDe(RutaAplicacion, patron), patron.nombre)) {
     const platform::FileAttributes& a = entry.attributes;
-    if (!a.directory && !a.hidden && !a.system) archivos.push_back(std::move(entry));
+    if (!a.directory && !a.hidden && !a.system) encontrados.push_back(std::move(entry));
   }
-  return archivos;
+  return encontrados;
 }
 
 }  // namespace
 
-ListadoInventario ListarInventario(const std::string& ruta_aplicacion) {
+ListadoInventario ListarInventario(const std::string& RutaAplicacion,
+                                   platform::FileSystem& archivos) {
   ListadoInventario listado;
   for (const Patron& patron : kPatronesProgramas) {
-    const std::string carpeta = CarpetaDe(ruta_aplicacion, patron);
-    for (const platform::FolderEntry& entry : ArchivosDe(ruta_aplicacion, patron)) {
-      const std::optional<double> fecha = platform::LastWriteTime(carpeta + entry.name);
+    const std::string carpeta = CarpetaDe(RutaAplicacion, patron);
+    for (const platform::FolderEntry& entry : ArchivosDe(RutaAplicacion, patron, archivos)) {
+      const std::optional<double> fecha = archivos.LastWriteTime(carpeta + entry.name);
       listado.programas.push_back(
           {entry.name, fecha ? platform::FloatDateToDosDateTime(*fecha) : 0});
     }
   }
-  for (const platform::FolderEntry& entry : ArchivosDe(ruta_aplicacion, kPatronDatasets)) {
+  for (const platform::FolderEntry& entry : ArchivosDe(RutaAplicacion, kPatronDatasets, archivos)) {
     listado.datasets.push_back(entry.name);
   }
   return listado;

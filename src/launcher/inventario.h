@@ -6,6 +6,7 @@
 
 #include "encoding/memory_stream.h"
 #include "installation/layout.h"
+#include "platform/file_system_interface.h"
 
 // The inventory of the installation's local program files and dataset files.
 namespace xamu {
@@ -23,7 +24,8 @@ struct ListadoInventario {
 
 // Program files matching the 11 patterns ("*.exe", "Comp/*.dll", ... "*.bat") and dataset
 // files "ArchivosCDS/*.cds", letter case ignored; folders, hidden and system files left out.
-ListadoInventario ListarInventario(const std::string& ruta_aplicacion);
+ListadoInventario ListarInventario(const std::string& RutaAplicacion,
+                                   platform::FileSystem& archivos = platform::RealFileSystem());
 
 struct Inventario {
   TipoArregloByte ArregloInventario;  // compressed list of (name, DOS date-time)

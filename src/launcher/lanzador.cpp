@@ -47,8 +47,12 @@ void RegistrarConfiguracion(const LauncherSettings& settings, std::uint8_t idiom
 }  // namespace
 
 Lanzador::Lanzador(EstadoLanzador& estado, PantallaLanzador& pantalla, InterfazUsuario& ui,
-                   Salidas salidas)
-    : estado_(estado), pantalla_(pantalla), ui_(ui), salidas_(std::move(salidas)) {}
+                   Salidas salidas, platform::FileSystem& archivos)
+    : estado_(estado),
+      pantalla_(pantalla),
+      ui_(ui),
+      salidas_(std::move(salidas)),
+      archivos_(archivos) {}
 
 Lanzador::~Lanzador() {
   theThread.reset();
@@ -73,14 +77,14 @@ void Lanzador::Terminar() {
 bool Lanzador::FormCreate() {
   SW_HTML_SOAP = false;
   proxy_sistema_ = InterpretarProxySistema(platform::QuerySystemProxy());
-  control_ = LeerArchivoControl(platform::ControlIniPath());
+  control_ = LeerArchivoControl(platform::ControlIniPath(), archivos_);
   estado_.RutaAplicacion = FormarRutaAplicacion(control_);
   platform::LogLine("installation " + estado_.RutaAplicacion);
   bool carpetas = true;
   for (const char* carpeta : {kCarpetaWork1, kCarpetaComp}) {
     const std::string path = estado_.RutaAplicacion + carpeta;
-    if (!platform::IsExistingFolder(path)) (void)platform::CreateFolder(path);
-    carpetas = carpetas && platform::IsExistingFolder(path);
+    if (!archivos_.IsExistingFolder(path)) (void)archivos_.CreateFolder(path);
+    carpetas = carpetas && archivos_.IsExistingFolder(path);
   }
   if (carpetas) return true;
   platform::LogLine("cannot create the folders Work1 and Comp");
@@ -106,10 +110,10 @@ void Lanzador::FormPaint() {
 void Lanzador::Secuencia() {
   pantalla_.CursorEspera();
   const std::string& ruta = estado_.RutaAplicacion;
-  estado_.Idioma = LeerIdioma(ruta, platform::UserDefaultLangId());
+  estado_.Idioma = LeerIdioma(ruta, platform::UserDefaultLangId(), archivos_);
   const std::uint8_t idioma = estado_.Idioma;
   std::string refused;
-  if (!VerificarPermisoEscritura(ruta, &refused)) {
+  if (!VerificarPermisoEscritura(ruta, &refused, archivos_)) {
     platform::LogLine("write probe failed in " + refused);
     Mensaje(PorIdioma(idioma, "No posee autorización para crear o leer archivos en la ruta: ",
                       "Not authorized to create or read files on the route: ") +
@@ -124,7 +128,7 @@ void Lanzador::Secuencia() {
   }
   platform::LogLine("writable, on a local disk");
   Etapa = 1;
-  LeerInstalacion(estado_, proxy_sistema_);
+  LeerInstalacion(estado_, proxy_sistema_, archivos_);
   RegistrarConfiguracion(estado_.Configuracion, idioma);
   estado_.Sincronizacion.FinalizarLanzador = false;
   pantalla_.MostrarCarga();
@@ -141,9 +145,9 @@ void Lanzador::Secuencia() {
   // No other copy runs: what an interrupted replacement left in our folders is ours to remove.
   for (const std::string& carpeta :
        {ruta, ruta + kCarpetaWork1, ruta + kCarpetaComp, ruta + kCarpetaArchivosCDS}) {
-    (void)platform::RemoveLeftoverTempFiles(carpeta);
+    (void)archivos_.RemoveLeftoverTempFiles(carpeta);
   }
-  const Inventario inventario = TomarInventario(estado_);
+  const Inventario inventario = TomarInventario(estado_, archivos_);
 
   try {
     AbrirSesion(estado_, inventario.ArregloInventario,
@@ -211,7 +215,7 @@ void Lanzador::IniciarSincronizacion() {
   pantalla_.MostrarCarga();
   pantalla_.IniciarTemporizador();
   Timer1Timer();
-  theThread = std::make_unique<thrdSincronizar>(TrabajoDelLanzador(estado_, ui_),
+  theThread = std::make_unique<thrdSincronizar>(TrabajoDelLanzador(estado_, ui_, archivos_),
                                                 estado_.ArregloArchivosCDS, estado_.Sincronizacion);
 }
 
@@ -245,7 +249,7 @@ void Lanzador::Timer1Timer() {
       return Terminar();
   }
   pantalla_.EstablecerProgreso(kProgresoMaximo);
-  CargarXamu(estado_, IDPaisInterno, ui_);
+  CargarXamu(estado_, IDPaisInterno, ui_, archivos_);
   pantalla_.CursorNormal();
   Terminar();
 }

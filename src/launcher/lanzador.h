@@ -29,12 +29,13 @@ struct Salidas {
 // The launcher's behaviour: creation, the start-up sequence on the first paint, the update
 // offer and the download of program files, the synchronization phase with its timer, and
 // the hand-off. It reaches the screen through `pantalla` (the window and the modal windows)
-// and `ui` (the notices, which the worker shares), never through a widget. Lives on the
+// and `ui` (the notices, which the worker shares), never through a widget, and the disk
+// through `archivos`, the worker's too. Lives on the
 // user-interface thread for the whole run; owns the worker while it runs.
 class Lanzador {
  public:
-  Lanzador(EstadoLanzador& estado, PantallaLanzador& pantalla, InterfazUsuario& ui,
-           Salidas salidas);
+  Lanzador(EstadoLanzador& estado, PantallaLanzador& pantalla, InterfazUsuario& ui, Salidas salidas,
+           platform::FileSystem& archivos = platform::RealFileSystem());
   ~Lanzador();  // FormDestroy
   Lanzador(const Lanzador&) = delete;
   Lanzador& operator=(const Lanzador&) = delete;
@@ -85,6 +86,7 @@ class Lanzador {
   PantallaLanzador& pantalla_;
   InterfazUsuario& ui_;
   Salidas salidas_;
+  platform::FileSystem& archivos_;
   ProxySistemaInfo proxy_sistema_;
   std::optional<ArchivoControl> control_;  // read once, at creation
   std::string texto_descarga_;             // what the download text shows

@@ -85,7 +85,7 @@ void Lanzador::MostrarDescarga(const std::string& texto) {
 
 Lanzador::Descarga Lanzador::Descargar() {
   const LauncherSettings& settings = estado_.Configuracion;
-  GrabarTipoComunicacion(estado_.RutaAplicacion, SW_HTML_SOAP ? 1 : 0);
+  GrabarTipoComunicacion(estado_.RutaAplicacion, SW_HTML_SOAP ? 1 : 0, archivos_);
   pantalla_.CursorEspera();
   std::unique_ptr<ISincronizacion> cliente;
   if (SW_HTML_SOAP) cliente = CrearClienteSincronizacion(settings.service);
@@ -140,14 +140,15 @@ void Lanzador::TrasDescarga(const Descarga& descarga) {
   }
   // The synchronization, whose installer would put the staged settings in place, does not
   // run: they are put in place here.
-  if (descarga.configuracion && !InstalarConfiguracionPreparada(estado_.RutaAplicacion)) {
+  if (descarga.configuracion &&
+      !InstalarConfiguracionPreparada(estado_.RutaAplicacion, archivos_)) {
     pantalla_.CursorNormal();
     // The catalogue has no description for this code: the notice shows the code line.
     ui_.MostrarAviso(AvisoDeSesion(estado_, kCodigoNoCopiaIni, true));
     Terminar();
     return;
   }
-  CargarXamu(estado_, IDPaisInterno, ui_);
+  CargarXamu(estado_, IDPaisInterno, ui_, archivos_);
   Terminar();
 }
 
@@ -184,7 +185,7 @@ bool Lanzador::TraerPorServicio(ISincronizacion& cliente, MemoryStream& buffer,
 
 bool Lanzador::Colocar(MemoryStream& buffer, const TipoSyncPrograma& p) {
   const std::size_t size = buffer.Size();
-  const ColocacionPrograma colocado = ColocarPrograma(buffer, p, estado_.RutaAplicacion);
+  const ColocacionPrograma colocado = ColocarPrograma(buffer, p, estado_.RutaAplicacion, archivos_);
   if (colocado) {
     platform::LogLine("placed " + p.Archivo + " (" + std::to_string(size) + " bytes received)");
     return true;

@@ -26,18 +26,20 @@ ProxySistemaInfo InterpretarProxySistema(const std::optional<platform::WinInetPr
   return info;
 }
 
-void RestaurarConfiguracion(const std::string& ruta_aplicacion, platform::FileSystem& archivos) {
-  const std::string target = ruta_aplicacion + kArchivoConfiguracion;
-  const std::string source = SubfolderPath(ruta_aplicacion, kCarpetaComp) + kArchivoConfiguracion;
+void RestaurarConfiguracion(const std::string& RutaAplicacion, platform::FileSystem& archivos) {
+  const std::string target = RutaAplicacion + kArchivoConfiguracion;
+  const std::string source = SubfolderPath(RutaAplicacion, kCarpetaComp) + kArchivoConfiguracion;
   if (archivos.FileExists(target) || !archivos.FileExists(source)) return;
   // Neither outcome is checked: a failure only leaves every setting at its default.
   (void)archivos.SetNormalAttributes(source);
   (void)archivos.CopyFile(source, target);
 }
 
-LauncherSettings LeerConfiguracion(const std::string& ruta_aplicacion,
-                                   const ProxySistemaInfo& proxy_sistema) {
-  const platform::IniFile ini = platform::IniFile::Load(ruta_aplicacion + kArchivoConfiguracion);
+LauncherSettings LeerConfiguracion(const std::string& RutaAplicacion,
+                                   const ProxySistemaInfo& proxy_sistema,
+                                   platform::FileSystem& archivos) {
+  const platform::IniFile ini =
+      platform::IniFile::Load(RutaAplicacion + kArchivoConfiguracion, archivos);
   const char* s = kSeccionXamuWin;
   LauncherSettings settings;
   ServiceSettings& service = settings.service;
@@ -53,18 +55,20 @@ LauncherSettings LeerConfiguracion(const std::string& ruta_aplicacion,
   return settings;
 }
 
-std::uint8_t LeerIdioma(const std::string& ruta_aplicacion, std::uint16_t user_lang_id) {
-  const std::string path = ruta_aplicacion + kArchivoIdioma;
-  if (platform::FileExists(path)) {
-    return static_cast<std::uint8_t>(
-        platform::IniFile::Load(path).ReadInteger(kSeccionXamuWin, "Idioma", kIdiomaIngles));
+std::uint8_t LeerIdioma(const std::string& RutaAplicacion, std::uint16_t user_lang_id,
+                        platform::FileSystem& archivos) {
+  const std::string path = RutaAplicacion + kArchivoIdioma;
+  if (archivos.FileExists(path)) {
+    return static_cast<std::uint8_t>(platform::IniFile::Load(path, archivos)
+                                         .ReadInteger(kSeccionXamuWin, "Idioma", kIdiomaIngles));
   }
   return (user_lang_id & 0xFF) == kLenguajePrimarioEspanol ? kIdiomaEspanol : kIdiomaIngles;
 }
 
-std::optional<ArchivoControl> LeerArchivoControl(const std::string& path) {
-  if (!platform::FileExists(path)) return std::nullopt;
-  const platform::IniFile ini = platform::IniFile::Load(path);
+std::optional<ArchivoControl> LeerArchivoControl(const std::string& path,
+                                                 platform::FileSystem& archivos) {
+  if (!archivos.FileExists(path)) return std::nullopt;
+  const platform::IniFile ini = platform::IniFile::Load(path, archivos);
   ArchivoControl control;
   control.RutaAplicacion = ini.ReadString(kSeccionControl, "RutaAplicacion", "");
   control.IDClienteInterno =
@@ -74,9 +78,9 @@ std::optional<ArchivoControl> LeerArchivoControl(const std::string& path) {
   return control;
 }
 
-void GrabarTipoComunicacion(const std::string& ruta_aplicacion, int valor,
+void GrabarTipoComunicacion(const std::string& RutaAplicacion, int valor,
                             platform::FileSystem& archivos) {
-  platform::WriteIniString(ruta_aplicacion + kArchivoConfiguracion, kSeccionXamuWin,
+  platform::WriteIniString(RutaAplicacion + kArchivoConfiguracion, kSeccionXamuWin,
                            "TipoComunicacion", std::to_string(valor), archivos);
 }
 

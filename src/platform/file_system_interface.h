@@ -13,9 +13,10 @@
 
 namespace xamu::platform {
 
-// The file operations of the launcher's writers (the table builders, the staging
-// installer, the program placement, the settings) and the clock they compare file dates
-// with, behind one interface, so that tests can make any of them fail. Each call behaves
+// The file operations of the launcher (the table builders, the staging installer, the
+// program placement, the settings, the inventory, the installation's checks and the
+// hand-off) and the clock they compare file dates with, behind one interface, so that tests
+// can make any of them fail. Each call behaves
 // as the function of the same name in file_system.h, file_times.h or local_time.h. An
 // implementation may be called from any thread, one call at a time.
 class FileSystem {
@@ -32,6 +33,9 @@ class FileSystem {
                                                     std::string_view prefix) = 0;
   virtual Outcome DeleteFile(const std::string& path) = 0;
   virtual Outcome CopyFile(const std::string& source, const std::string& target) = 0;
+  virtual std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path) = 0;
+  virtual bool CreateAndDeleteProbeFile(const std::string& path) = 0;
+  virtual std::size_t RemoveLeftoverTempFiles(const std::string& folder) = 0;
   // Raises EInOutError.
   virtual void ReplaceFileAtomically(const std::string& path,
                                      std::initializer_list<std::span<const std::uint8_t>> parts,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ascii_text.h"
+#include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
 
@@ -101,8 +102,8 @@ std::optional<std::int32_t> ParseDecimalInteger(std::string_view text) {
   return value;
 }
 
-IniFile IniFile::Load(const std::string& path) {
-  const auto bytes = ReadFileBytes(path);
+IniFile IniFile::Load(const std::string& path, FileSystem& archivos) {
+  const auto bytes = archivos.ReadFileBytes(path);
   return bytes ? IniFile(std::string(bytes->begin(), bytes->end())) : IniFile();
 }
 
@@ -153,7 +154,10 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
 
 void WriteIniString(const std::string& path, std::string_view section, std::string_view key,
                     std::string_view value, FileSystem& archivos) {
-  IniFile file = IniFile::Load(path);
+  const std::optional<std::vector<std::uint8_t>> bytes = archivos.ReadFileBytes(path);
+  // A file that is there but cannot be read is not replaced by one holding this key alone.
+  if (!bytes && archivos.FileExists(path)) throw EInOutError("cannot read " + path);
+  IniFile file = bytes ? IniFile(std::string(bytes->begin(), bytes->end())) : IniFile();
   file.WriteString(section, key, value);
   const std::string& text = file.Text();
   archivos.ReplaceFileAtomically(

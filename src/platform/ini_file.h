@@ -19,7 +19,7 @@ class IniFile {
   IniFile() = default;
   explicit IniFile(std::string text) : text_(std::move(text)) {}
   // A missing or unreadable file reads as an empty one.
-  static IniFile Load(const std::string& path);
+  static IniFile Load(const std::string& path, FileSystem& archivos = RealFileSystem());
 
   // Empty when the key is absent; a key with an empty value gives "".
   std::optional<std::string> ReadString(std::string_view section, std::string_view key) const;
@@ -40,7 +40,7 @@ class IniFile {
 };
 
 // Writes one key into the file at `path` (creating it when missing), replacing the file
-// atomically. Raises EInOutError when it cannot be written.
+// atomically. Raises EInOutError when it cannot be written, or is there but cannot be read.
 void WriteIniString(const std::string& path, std::string_view section, std::string_view key,
                     std::string_view value, FileSystem& archivos = RealFileSystem());
 

@@ -30,6 +30,15 @@ class PosixFileSystem final : public FileSystem {
   Outcome CopyFile(const std::string& source, const std::string& target) override {
     return platform::CopyFile(source, target);
   }
+  std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path) override {
+    return platform::ReadFileBytes(path);
+  }
+  bool CreateAndDeleteProbeFile(const std::string& path) override {
+    return platform::CreateAndDeleteProbeFile(path);
+  }
+  std::size_t RemoveLeftoverTempFiles(const std::string& folder) override {
+    return platform::RemoveLeftoverTempFiles(folder);
+  }
   void ReplaceFileAtomically(const std::string& path,
                              std::initializer_list<std::span<const std::uint8_t>> parts,
                              unsigned new_file_mode) override {

@@ -7,6 +7,7 @@
 
 #include "launcher/installation_checks.h"
 #include "platform/file_system.h"
+#include "support/faulty_file_system.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 
@@ -59,6 +60,18 @@ TEST_F(InstallationFolder, ProbeFailsOnALeftoverTestFileInAnyProbedFolder) {
   EXPECT_EQ(failed, Path("Comp/Deep"));
   EXPECT_TRUE(PuedeCrearArchivo(Path("Comp")));
   EXPECT_FALSE(PuedeCrearArchivo(Path("Missing")));
+}
+
+TEST_F(InstallationFolder, TheProbeGoesThroughTheFileSeam) {
+  Folder("Comp");
+  Folder("Work1");
+  testing::FaultyFileSystem files;
+  files.FailFrom(testing::FaultyFileSystem::Call::kProbeFile, 2);  // the first subfolder
+  std::string failed;
+  EXPECT_FALSE(VerificarPermisoEscritura(Path(), &failed, files));
+  EXPECT_NE(failed, Path()) << "the folder itself passed";
+  EXPECT_TRUE(failed == Path("Comp") || failed == Path("Work1")) << failed;
+  EXPECT_EQ(files.Calls(testing::FaultyFileSystem::Call::kProbeFile), 2);
 }
 
 TEST(OtraCopiaEnEjecucion, AnotherLauncherAnswersAtOnceAndTheApplicationIsAwaited) {

@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/file_times.h"
 #include "platform/local_time.h"
+#include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
 
@@ -41,6 +42,16 @@ TEST_F(InventoryFolder, EmptyInstallationGivesEmptyLists) {
   EXPECT_EQ(BytesToHex(Decompressed(inventario.ArregloInventario)), "01 00");
   EXPECT_EQ(BytesToHex(Decompressed(inventario.ArregloArchivosCDS)), "01 00");
   EXPECT_TRUE(inventario.ArregloArchivosLocales.empty());
+}
+
+TEST_F(InventoryFolder, ADateThatCannotBeReadIsListedAsZero) {
+  File("XamuWEB.exe", platform::LocalToFloatDate({2024, 3, 15, 13, 45, 31, 0}));
+  testing::FaultyFileSystem files;
+  files.FailFrom(testing::FaultyFileSystem::Call::kLastWriteTime, 1);
+  const ListadoInventario listado = ListarInventario(Ruta(), files);
+  ASSERT_EQ(listado.programas.size(), 1u);
+  EXPECT_EQ(listado.programas[0].nombre, "XamuWEB.exe");
+  EXPECT_EQ(listado.programas[0].fecha_dos, 0u);
 }
 
 TEST_F(InventoryFolder, ListsTheElevenPatternsInOrderThenTheDatasets) {

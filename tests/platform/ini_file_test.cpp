@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
+#include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 
 namespace xamu::platform {
@@ -96,6 +97,18 @@ TEST(WriteIniString, ReplacesTheFileAndKeepsItsPermissions) {
   EXPECT_TRUE(GetFileAttributes(path)->read_only);
   EXPECT_EQ(ListFolder(dir.Path().string(), "*.*").size(), 1u) << "no temporary file is left";
   EXPECT_THROW(WriteIniString(dir.File("missing/x.ini"), "A", "b", "c"), EInOutError);
+}
+
+TEST(WriteIniString, AFileThatCannotBeReadIsNotReplacedByOneKey) {
+  testing::TempDir dir;
+  const std::string path = dir.File("XAMUwebIP.ini");
+  const std::string settings = "[XAMUWIN]\r\nURLServ=http://servicios.example\r\n";
+  WriteIniString(path, "XAMUWIN", "URLServ", "http://servicios.example");
+  ASSERT_EQ(IniFile::Load(path).Text(), settings);
+  testing::FaultyFileSystem files;
+  files.FailFrom(testing::FaultyFileSystem::Call::kReadFile, 1);
+  EXPECT_THROW(WriteIniString(path, "XAMUWIN", "TipoComunicacion", "1", files), EInOutError);
+  EXPECT_EQ(IniFile::Load(path).Text(), settings) << "every setting kept";
 }
 
 }  // namespace

@@ -80,6 +80,21 @@ std::optional<double> FaultyFileSystem::LastWriteTime(const std::string& path) {
   return real_->LastWriteTime(path);
 }
 
+std::optional<std::vector<std::uint8_t>> FaultyFileSystem::ReadFileBytes(const std::string& path) {
+  if (Fault(Call::kReadFile)) return std::nullopt;
+  return real_->ReadFileBytes(path);
+}
+
+bool FaultyFileSystem::CreateAndDeleteProbeFile(const std::string& path) {
+  if (Fault(Call::kProbeFile)) return false;
+  return real_->CreateAndDeleteProbeFile(path);
+}
+
+std::size_t FaultyFileSystem::RemoveLeftoverTempFiles(const std::string& folder) {
+  if (Fault(Call::kRemoveLeftovers)) return 0;
+  return real_->RemoveLeftoverTempFiles(folder);
+}
+
 Outcome FaultyFileSystem::SetLastWriteTime(const std::string& path, double date) {
   if (auto reason = Fault(Call::kSetLastWriteTime)) return Outcome::Failure(*reason);
   return real_->SetLastWriteTime(path, date);

@@ -22,6 +22,9 @@ class FaultyFileSystem : public platform::FileSystem {
     kCreateTempFile,
     kDeleteFile,
     kCopyFile,
+    kReadFile,
+    kProbeFile,  // the probe created and deleted
+    kRemoveLeftovers,
     kReplaceFile,
     kLastWriteTime,
     kSetLastWriteTime,
@@ -46,6 +49,9 @@ class FaultyFileSystem : public platform::FileSystem {
                                             std::string_view prefix) override;
   platform::Outcome DeleteFile(const std::string& path) override;
   platform::Outcome CopyFile(const std::string& source, const std::string& target) override;
+  std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path) override;
+  bool CreateAndDeleteProbeFile(const std::string& path) override;
+  std::size_t RemoveLeftoverTempFiles(const std::string& folder) override;
   void ReplaceFileAtomically(const std::string& path,
                              std::initializer_list<std::span<const std::uint8_t>> parts,
                              unsigned new_file_mode) override;
