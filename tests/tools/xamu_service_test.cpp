@@ -739,6 +739,12 @@ TEST_F(XamuToolSync, DoctorChecksAnInstallationAndGoesOnPastEachFailure) {
     EXPECT_NE(r.out.find(c.failed), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(" main application: "), std::string::npos) << "went on: " << r.out;
   }
+
+  // The host is read from the address as an address: an IPv6 one whole, not as "[".
+  WriteText(install_.Path() / "XAMUwebIP.ini", "[XAMUWIN]\nURLServ=http://[::1]:9\n");
+  const testing::CommandResult v6 =
+      testing::RunCommand({XAMU_TOOL_PATH, "doctor", install_.Path().string()});
+  EXPECT_NE(v6.out.find(" service host: ::1 "), std::string::npos) << v6.out;
 }
 
 TEST_F(XamuToolSync, InstallsEveryTableAndProgramFileWholeAndInPackets) {
