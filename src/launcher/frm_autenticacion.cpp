@@ -16,6 +16,7 @@
 #include "ui/codigos.h"
 #include "ui/cursor.h"
 #include "ui/custom_dialog.h"
+#include "ui/desatendido.h"
 #include "ui/frm_actualizacion_datos_usuarios.h"
 #include "ui/imagenes.h"
 #include "ui/interfaz_usuario.h"
@@ -205,11 +206,13 @@ void TfrmAutenticacion::Mensaje(const std::string& texto) {
 }
 
 void TfrmAutenticacion::ErrorInesperado(const std::string& texto) {
+  ui::TerminarSiDesatendido("error", texto);
   QMessageBox::critical(this, QApplication::applicationDisplayName(),
                         QString::fromStdString(texto));
 }
 
 int TfrmAutenticacion::ActualizarDatosUsuario(ui::EntornoDatosUsuario entorno) {
+  ui::TerminarSiDesatendido("user data form", "the user's record is to be checked");
   ui::TfrmActualizacionDatosUsuarios form(std::move(entorno));
   return form.exec();
 }

@@ -1,4 +1,5 @@
 #include "ui/custom_dialog.h"
+#include "ui/desatendido.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -86,6 +87,7 @@ class Dialogo : public QDialog {
 
 int TCustomDialog::MessageDlg(const std::string& Msg, TMsgDlgType DlgType,
                               const TMsgDlgButtons& Buttons) {
+  TerminarSiDesatendido("message", Msg);
   const bool espanol = SistemaEnEspanol();
   const Tipo tipo = TipoDe(DlgType);
 

@@ -1,4 +1,5 @@
 #include "ui/frm_mensaje_error.h"
+#include "ui/desatendido.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -79,6 +80,8 @@ void TfrmMensajeError::reject() {
 }
 
 void MostrarAvisoEnVentana(const TMensajes& mensajes, const DatosAviso& aviso) {
+  TerminarSiDesatendido("notice " + std::to_string(aviso.CodigoError),
+                        DescripcionAviso(mensajes, aviso));
   TfrmMensajeError ventana(mensajes, aviso);
   ventana.exec();
 }

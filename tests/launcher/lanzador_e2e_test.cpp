@@ -2,9 +2,11 @@
 // nothing of the user: the tables on disk and what the sample main application received.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "support/run_command.h"
 #include "support/service_process.h"
@@ -19,7 +21,8 @@ class LauncherE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY"}) unsetenv(v);
-    const fs::path content = dir_.Path() / "content";
+    content_ = dir_.Path() / "content";
+    const fs::path& content = content_;
     fs::copy(XAMU_SERVICE_SAMPLE_CONTENT, content, fs::copy_options::recursive);
     std::ifstream in(content / "sesion.ini");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -47,6 +50,7 @@ class LauncherE2E : public ::testing::Test {
   fs::path LogPath() const { return dir_.Path() / "state" / "xamu" / "launcher.log"; }
 
   TempDir dir_;
+  fs::path content_;
   std::unique_ptr<ServiceProcess> service_;
   fs::path install_;
 };
@@ -134,6 +138,68 @@ TEST_F(LauncherE2E, ALogThatCannotBeWrittenIsSkipped) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(r.out.starts_with("XamuWEB.exe received:")) << r.out << r.err;
   }
+}
+
+// Nobody can answer a window on the offscreen platform: a notice ends the run at once, with
+// its text on standard error and a failing status, instead of waiting for a time-out.
+TEST_F(LauncherE2E, ANoticeNobodyCanAnswerEndsTheRunWithItsText) {
+  const fs::path stand_in = dir_.Path() / "LauncherXamuWEB.exe";
+  fs::copy_file(XAMU_TEST_SLEEPER_PATH, stand_in);
+  struct Case {
+    const char* name;
+    std::function<void()> set_up;
+    const char* err;
+  };
+  std::unique_ptr<BackgroundProcess> another;
+  const Case cases[] = {
+      {"the session cannot open",
+       [&] { std::ofstream(content_ / "faults.ini") << "[AutenticarCliente]\nHttpStatus=503\n"; },
+       "LauncherXamuWEB.exe: notice 157: No se puede establecer conexión con el servidor "
+       "Intente nuevamente\n"},
+      // The running-copy check is the real one: it sees a launcher of this test's namespace.
+      {"another launcher runs",
+       [&] {
+         fs::remove(content_ / "faults.ini");
+         another = std::make_unique<BackgroundProcess>(
+             std::vector<std::string>{stand_in.string(), "20000"});
+       },
+       "LauncherXamuWEB.exe: notice 27: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set_up();
+    const auto start = std::chrono::steady_clock::now();
+    const CommandResult r = Launch("");
+    EXPECT_EQ(r.exit_code, 3) << r.err;
+    // Its last line; Qt may say something of its own before.
+    const std::size_t last = r.err.rfind('\n', r.err.size() - 2);
+    EXPECT_TRUE(r.err.substr(last == std::string::npos ? 0 : last + 1).starts_with(c.err)) << r.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60))
+        << "ended at once, not by a time-out";
+    EXPECT_NE(Contents(LogPath()).find("] exit 3\n"), std::string::npos);
+  }
+}
+
+TEST_F(LauncherE2E, WithoutADisplayItSaysSoAndHelpNeedsNone) {
+  const std::string program = (install_ / "LauncherXamuWEB.exe").string();
+  const std::vector<std::string> no_display = {
+      "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=",
+      "XDG_STATE_HOME=" + (dir_.Path() / "state").string()};
+  const CommandResult r = RunCommand({program}, no_display);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "LauncherXamuWEB.exe: no display to show the launcher on: DISPLAY and WAYLAND_DISPLAY "
+            "are not set (to run without one, set QT_QPA_PLATFORM=offscreen)\n");
+  EXPECT_NE(Contents(LogPath()).find("] exit 1\n"), std::string::npos);
+
+  const CommandResult help = RunCommand({program, "--help"}, no_display);
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: LauncherXamuWEB.exe")) << help.out;
+  const CommandResult version = RunCommand({program, "--version"}, no_display);
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_TRUE(version.out.starts_with("LauncherXamuWEB.exe 1.")) << version.out;
+  EXPECT_FALSE(fs::exists(install_ / "Work1")) << "neither started the launcher";
 }
 
 TEST_F(LauncherE2E, WithoutTheMainApplicationItEndsSilently) {

@@ -65,6 +65,9 @@ ServiceSettings At(const std::string& url) {
 TEST(HttpTransport, AnEndlessAnswerIsRefusedAtWhatACallerCanUse) {
   if (!testing::MemoryIsMeasurable()) GTEST_SKIP() << "a gigabyte is too slow to move here";
   LoopbackServer server;
+  // A client slowed by a loaded machine must not be taken for one that has gone: the server
+  // keeps writing until the client itself hangs up.
+  (*server).set_write_timeout(std::chrono::minutes(10));
   (*server).Post("/", [](const httplib::Request&, httplib::Response& res) {
     res.set_chunked_content_provider("text/xml", [](std::size_t, httplib::DataSink& sink) {
       static const std::string chunk(1 << 20, 'A');
