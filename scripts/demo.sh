@@ -5,17 +5,20 @@
 #
 # With a display it is the real interactive run: the user data form, the update offer, the
 # downloads, the synchronization and the hand-off. Without one it runs the launcher under
-# Xvfb on content that asks nothing of the user, and saves screenshots of its window.
+# Xvfb, unattended, on content that asks nothing of the user, and saves every distinct
+# frame of its window as a PNG file. The installation folder and the run log stay.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
+echo "== building LauncherXamuWEB.exe, XamuWEB.exe and xamu-service (a few minutes the first time)"
 cmake -S . -B build -G Ninja >/dev/null
-cmake --build build --target LauncherXamuWEB XamuWEB xamu-service >/dev/null
+cmake --build build --target LauncherXamuWEB XamuWEB xamu-service
 
-work=$(mktemp -d)
+# The folder stays after the run, for a look at what the launcher left there.
+work=$(mktemp -d "${TMPDIR:-/tmp}/xamu-demo.XXXXXX")
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
 install="$work/Xamu Web"
 content="$work/content"
 mkdir -p "$install"
@@ -40,6 +43,8 @@ PY
   pids+=($!)
   for _ in $(seq 50); do [ -e "$work/fb/Xvfb_screen0" ] && break; sleep 0.1; done
   export DISPLAY=$display
+  # Nobody will answer a notice here: one ends the run with its text instead of waiting.
+  export XAMU_UNATTENDED=1
 fi
 
 build/tools/xamu-service/xamu-service --content "$content" --log "$work/requests.log" \
@@ -51,28 +56,38 @@ echo "== xamu-service listening on $url, installation folder: $install"
 printf '[XAMUWIN]\nURLServ=%s\n' "$url" > "$install/XAMUwebIP.ini"
 
 echo "== running LauncherXamuWEB.exe"
+log="$work/state/xamu/launcher.log"
 start=$(date +%s.%N)
 # No control file: the installation is the launcher's own folder.
-XAMU_CONTROL_INI="$work/no-control.ini" "$install/LauncherXamuWEB.exe" > "$work/handed-over.txt" &
+XAMU_CONTROL_INI="$work/no-control.ini" XDG_STATE_HOME="$work/state" \
+  "$install/LauncherXamuWEB.exe" > "$work/handed-over.txt" &
 launcher=$!
 shots=0
 if [ -z "$interactive" ]; then
-  mkdir -p build/demo-screenshots
-  rm -f build/demo-screenshots/*.png
-  # The window as it changes, a frame every 50 ms while the launcher runs.
+  # Every distinct frame of the screen while the launcher runs, copied as it is (a copy is
+  # fast, a conversion is not) and turned into PNG files once the launcher has ended.
+  mkdir -p "$work/frames"
   while kill -0 "$launcher" 2>/dev/null; do
     cp "$work/fb/Xvfb_screen0" "$work/frame.xwd" 2>/dev/null || break
     if ! cmp -s "$work/frame.xwd" "$work/last.xwd" 2>/dev/null; then
-      cp "$work/frame.xwd" "$work/last.xwd"
       shots=$((shots + 1))
-      python3 scripts/xwd_to_png.py "$work/frame.xwd" "build/demo-screenshots/launcher-$shots.png"
+      cp "$work/frame.xwd" "$work/last.xwd"
+      mv "$work/frame.xwd" "$work/frames/$(printf '%03d' "$shots").xwd"
     fi
-    sleep 0.05
+    sleep 0.01
   done
 fi
 wait "$launcher" && code=0 || code=$?
 end=$(date +%s.%N)
 sleep 0.5  # XamuWEB.exe, started by the launcher, prints on its own
+if [ -z "$interactive" ]; then
+  mkdir -p build/demo-screenshots
+  rm -f build/demo-screenshots/*.png
+  for frame in "$work"/frames/*.xwd; do
+    [ -e "$frame" ] || continue
+    python3 scripts/xwd_to_png.py "$frame" "build/demo-screenshots/launcher-$(basename "$frame" .xwd).png"
+  done
+fi
 
 echo "== the launcher ended with exit code $code after $(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.2f", e - s }') s"
 echo "   tables written: $(ls "$install/ArchivosCDS" | wc -l) in $install/ArchivosCDS"
@@ -83,5 +98,15 @@ if [ -s "$work/handed-over.txt" ]; then
 else
   echo "== the main application was not started"
 fi
-[ -z "$interactive" ] && echo "== $shots screenshots of the window in build/demo-screenshots/"
+if [ -s "$log" ]; then
+  echo "== the run log, $log, says:"
+  grep -E '\] (synchronization ended|placed |installed |hand-off|no hand-off|notice |message: |error |unattended|exit )' "$log" |
+    sed 's/^[^]]*\] /   /'
+fi
+if [ -z "$interactive" ]; then
+  echo "== $shots frames of the window, the last one just before the hand-off:"
+  echo "   build/demo-screenshots/launcher-001.png ... launcher-$(printf '%03d' "$shots").png"
+fi
+echo "== the installation folder stays: $install"
+echo "   (remove $work when done)"
 exit 0
