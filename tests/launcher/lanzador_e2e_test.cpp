@@ -2,7 +2,6 @@
 // nothing of the user: the tables on disk and what the sample main application received.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -141,7 +140,7 @@ TEST_F(LauncherE2E, ALogThatCannotBeWrittenIsSkipped) {
 }
 
 // Nobody can answer a window on the offscreen platform: a notice ends the run at once, with
-// its text on standard error and a failing status, instead of waiting for a time-out.
+// its text on standard error and status 3 (a run ended by a time-out would show a signal).
 TEST_F(LauncherE2E, ANoticeNobodyCanAnswerEndsTheRunWithItsText) {
   const fs::path stand_in = dir_.Path() / "LauncherXamuWEB.exe";
   fs::copy_file(XAMU_TEST_SLEEPER_PATH, stand_in);
@@ -168,14 +167,11 @@ TEST_F(LauncherE2E, ANoticeNobodyCanAnswerEndsTheRunWithItsText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.set_up();
-    const auto start = std::chrono::steady_clock::now();
     const CommandResult r = Launch("");
     EXPECT_EQ(r.exit_code, 3) << r.err;
     // Its last line; Qt may say something of its own before.
     const std::size_t last = r.err.rfind('\n', r.err.size() - 2);
     EXPECT_TRUE(r.err.substr(last == std::string::npos ? 0 : last + 1).starts_with(c.err)) << r.err;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60))
-        << "ended at once, not by a time-out";
     EXPECT_NE(Contents(LogPath()).find("] exit 3\n"), std::string::npos);
   }
 }

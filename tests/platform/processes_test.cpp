@@ -50,7 +50,8 @@ TEST(StartProcess, PassesExactlyOneArgumentInANewSessionWithoutOtherDescriptors)
   ASSERT_TRUE(StartProcess(script, "a b  \"c\""));
   close(leaked);
   close(opened);
-  for (int i = 0; i < 200 && !std::filesystem::exists(out); ++i) Sleep(20);
+  // A loaded machine may take its time to run a shell; a minute is a program that did not run.
+  for (int i = 0; i < 3000 && !std::filesystem::exists(out); ++i) Sleep(20);
   std::ifstream in(out);
   std::string line;
   ASSERT_TRUE(std::getline(in, line)) << "the program did not run";

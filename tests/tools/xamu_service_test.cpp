@@ -480,9 +480,14 @@ TEST_F(XamuService, EightTricklingClientsBlockNoNinth) {
     ASSERT_EQ(send(fd, start.data(), start.size(), 0), static_cast<ssize_t>(start.size()));
     slow.push_back(fd);
   }
-  const auto begin = std::chrono::steady_clock::now();
   EXPECT_EQ(testing::HttpGet(service_->Url() + "/Programas/XamuIconos.res").status, 200);
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
+  // The ninth was served while the eight still waited, not after the service had given up
+  // on them: each is still open, and the first is answered once it is finished.
+  const std::string end = "\r\n";
+  ASSERT_EQ(send(slow[0], end.data(), end.size(), 0), static_cast<ssize_t>(end.size()));
+  char status[12];
+  ASSERT_EQ(recv(slow[0], status, sizeof status, MSG_WAITALL), static_cast<ssize_t>(sizeof status));
+  EXPECT_EQ(std::string(status, sizeof status), "HTTP/1.1 200");
   for (const int fd : slow) close(fd);
 }
 
