@@ -52,6 +52,20 @@ bool ProcesoEnEjecucion(std::string_view name, std::uint8_t n) {
   return false;
 }
 
+std::string DescribirOtrasCopias() {
+  std::string descripcion;
+  for (const platform::RunningProcess& process : platform::RunningProcesses()) {
+    if (process.pid == platform::CurrentProcessId()) continue;
+    const std::string name = platform::FileNamePart(process.program);
+    for (const char* buscado : {kNombreLauncher, kNombreAplicacion}) {
+      if (!platform::EqualsIgnoringCase(name, buscado)) continue;
+      if (!descripcion.empty()) descripcion += ", ";
+      descripcion += std::string(buscado) + " pid " + std::to_string(process.pid);
+    }
+  }
+  return descripcion;
+}
+
 bool OtraCopiaEnEjecucion(const ProcessCheck& en_ejecucion, const Sleeper& dormir) {
   if (en_ejecucion(kNombreLauncher, 2)) return true;
   for (int intento = 0; intento < kIntentos; ++intento) {

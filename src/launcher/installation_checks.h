@@ -33,6 +33,10 @@ bool VerificarPermisoEscritura(const std::string& folder, std::string* failed = 
 // ignored).
 bool ProcesoEnEjecucion(std::string_view name, std::uint8_t n);
 
+// The other launchers and main applications that run, each as "LauncherXamuWEB.exe pid
+// 4321", for the run log; this process is not among them.
+std::string DescribirOtrasCopias();
+
 using ProcessCheck = std::function<bool(std::string_view name, std::uint8_t n)>;
 using Sleeper = std::function<void(int milliseconds)>;
 

@@ -136,7 +136,7 @@ void Lanzador::Secuencia() {
   pantalla_.EstablecerTitulos(idioma);
 
   if (OtraCopiaEnEjecucion()) {
-    platform::LogLine("another copy is running");
+    platform::LogLine("another copy is running: " + DescribirOtrasCopias());
     Aviso(kCodigoProgramaEjecutandose);
     pantalla_.CursorNormal();
     salidas_.TerminarAplicacion();

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <thread>
 
 #include <cctype>
@@ -37,12 +38,13 @@ bool IsZombie(const std::string& process_folder) {
 
 }  // namespace
 
-std::vector<std::string> ProcessSnapshot() {
-  std::vector<std::string> processes;
+std::vector<RunningProcess> RunningProcesses() {
+  std::vector<RunningProcess> processes;
   const DirectoryHandle proc = OpenDirectory("/proc");
   if (!proc) return processes;
   while (const dirent* entry = readdir(proc.get())) {
     if (!IsProcessId(entry->d_name)) continue;
+    const int pid = std::atoi(entry->d_name);
     const std::string base = std::string("/proc/") + entry->d_name;
     char target[4096];
     const ssize_t n = readlink((base + "/exe").c_str(), target, sizeof target - 1);
@@ -50,15 +52,25 @@ std::vector<std::string> ProcessSnapshot() {
       std::string path(target, static_cast<std::size_t>(n));
       // A replaced or deleted executable still names the program that runs.
       if (path.ends_with(kDeletedSuffix)) path.resize(path.size() - kDeletedSuffix.size());
-      processes.push_back(std::move(path));
+      processes.push_back({pid, std::move(path)});
       continue;
     }
     if (IsZombie(base)) continue;  // it has ended; only its exit status remains
     std::ifstream comm(base + "/comm");
     std::string name;
-    if (std::getline(comm, name) && !name.empty()) processes.push_back(std::move(name));
+    if (std::getline(comm, name) && !name.empty()) processes.push_back({pid, std::move(name)});
   }
   return processes;
+}
+
+std::vector<std::string> ProcessSnapshot() {
+  std::vector<std::string> programs;
+  for (RunningProcess& process : RunningProcesses()) programs.push_back(std::move(process.program));
+  return programs;
+}
+
+int CurrentProcessId() {
+  return static_cast<int>(getpid());
 }
 
 namespace {

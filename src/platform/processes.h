@@ -7,10 +7,18 @@
 
 namespace xamu::platform {
 
-// The running processes, each as the path of its executable, or its short name where the
-// executable cannot be read (another user's process). A process that ends while the
-// snapshot is taken is left out.
+// A running process: its id, and the path of its executable, or its short name where the
+// executable cannot be read (another user's process).
+struct RunningProcess {
+  int pid = 0;
+  std::string program;
+};
+
+// The running processes. A process that ends while the list is taken is left out.
+std::vector<RunningProcess> RunningProcesses();
+// The same, their programs alone.
 std::vector<std::string> ProcessSnapshot();
+int CurrentProcessId();
 
 // Starts `program` with exactly one argument, `argument`, in a new session and process
 // group, inheriting the environment, the current folder and the standard streams but no

@@ -1,6 +1,9 @@
 #include "platform/system_proxy.h"
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "platform/ascii_text.h"
 
 #include "platform/url.h"
 
@@ -21,6 +24,32 @@ std::string ProxyHostAndPort(const std::string& url) {
   const std::optional<UrlParts> parts = ParseUrl(url);
   if (!parts) return {};
   return parts->port.empty() ? parts->host : parts->host + ":" + parts->port;
+}
+
+std::string EnvironmentProxyFor(const std::string& url) {
+  const std::optional<UrlParts> parts = ParseUrl(url);
+  if (!parts) return {};
+  const std::string exceptions = Variable("no_proxy", "NO_PROXY");
+  for (std::size_t start = 0; start <= exceptions.size();) {
+    const std::size_t comma = std::min(exceptions.find(',', start), exceptions.size());
+    std::string_view entry =
+        TrimWhitespace(std::string_view(exceptions).substr(start, comma - start));
+    start = comma + 1;
+    if (entry == "*") return {};
+    if (entry.starts_with('.')) entry.remove_prefix(1);
+    const std::string_view host = parts->host;
+    if (!entry.empty() &&
+        (EqualsIgnoringCase(host, entry) ||
+         (host.size() > entry.size() && host[host.size() - entry.size() - 1] == '.' &&
+          EqualsIgnoringCase(host.substr(host.size() - entry.size()), entry)))) {
+      return {};
+    }
+  }
+  std::string proxy = parts->scheme == "https"  ? Variable("https_proxy", "HTTPS_PROXY")
+                      : parts->scheme == "http" ? Variable("http_proxy", "http_proxy")
+                                                : std::string();
+  if (proxy.empty()) proxy = Variable("all_proxy", "ALL_PROXY");
+  return proxy.empty() ? std::string() : ProxyHostAndPort(proxy);
 }
 
 std::optional<WinInetProxyInfo> QuerySystemProxy() {

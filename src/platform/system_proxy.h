@@ -20,6 +20,12 @@ struct WinInetProxyInfo {
 // query fails.
 std::optional<WinInetProxyInfo> QuerySystemProxy();
 
+// The proxy that libcurl takes from the environment for `url`, as "host:port" (never the
+// credentials), by its rules: http_proxy for http (lower case only), https_proxy or
+// HTTPS_PROXY for https, else all_proxy or ALL_PROXY; none for a host no_proxy or NO_PROXY
+// names (or "*"). Empty when there is none.
+std::string EnvironmentProxyFor(const std::string& url);
+
 // "http://user:pw@host:8080/" -> "host:8080", "http://[::1]:3128" -> "[::1]:3128"; empty
 // for what is no address.
 std::string ProxyHostAndPort(const std::string& url);

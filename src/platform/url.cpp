@@ -28,7 +28,8 @@ std::optional<UrlParts> ParseUrl(const std::string& url) {
                               CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
     return std::nullopt;
   }
-  return UrlParts{Part(parsed.get(), CURLUPART_HOST), Part(parsed.get(), CURLUPART_PORT)};
+  return UrlParts{Part(parsed.get(), CURLUPART_SCHEME), Part(parsed.get(), CURLUPART_HOST),
+                  Part(parsed.get(), CURLUPART_PORT)};
 }
 
 }  // namespace xamu::platform

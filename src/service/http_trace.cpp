@@ -15,9 +15,9 @@ HttpObserver& Observer() {
 std::string DescribeExchange(const HttpExchange& e) {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.3f s", e.seconds);
-  const std::string proxy = !e.proxy.empty()      ? e.proxy
-                            : e.environment_proxy ? "the environment's, if any"
-                                                  : "none";
+  const std::string proxy = e.proxy.empty()       ? "none"
+                            : e.environment_proxy ? e.proxy + " (the environment's)"
+                                                  : e.proxy;
   return e.method + " " + e.url + (e.action.empty() ? "" : " " + e.action) + " proxy " + proxy +
          ": " + (e.error.empty() ? "HTTP " + std::to_string(e.status) : e.error) + " in " + seconds;
 }

@@ -11,8 +11,8 @@ struct HttpExchange {
   std::string method{};  // POST or GET
   std::string url{};
   std::string proxy{};  // as given to the connection; empty when none was
-  // With no proxy given, whether the connection may take one from the environment
-  // (http_proxy and the like), as the service clients' connections do.
+  // With no proxy given, whether the connection takes one from the environment (http_proxy
+  // and the like), as the service clients' connections do; `proxy` is then the one it takes.
   bool environment_proxy = false;
   std::string action{};  // the SOAP action; empty for a GET
   long status = 0;       // 0 when no answer came

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/ascii_text.h"
+#include "platform/system_proxy.h"
 #include "platform/version.h"
 #include "service/errors.h"
 
@@ -113,6 +114,7 @@ HttpResponse HttpTransport::Perform(HttpExchange exchange) {
   const CURLcode rc = curl_easy_perform(c);
   exchange.proxy = settings_.proxy;
   exchange.environment_proxy = settings_.proxy.empty();
+  if (exchange.environment_proxy) exchange.proxy = platform::EnvironmentProxyFor(exchange.url);
   exchange.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &collected.response.status);

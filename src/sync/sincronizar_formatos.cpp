@@ -9,6 +9,7 @@
 #include "installation/layout.h"
 #include "platform/ascii_text.h"
 #include "platform/paths.h"
+#include "platform/run_log.h"
 #include "sync/progreso_sincronizacion.h"
 #include "tables/catalogo.h"
 #include "tables/errors.h"
@@ -70,6 +71,9 @@ class EntryPasses {
         if (BuscarTabla(e.IDObjeto) != nullptr) {
           GrabarTablaCDS(e.IDObjeto, Carpeta(e), e.Nombre, stream_, CodigoError_, archivos_);
           if (CodigoError_ == kCodigoTablaNoGrabada) NoPuedeGrabar();
+          platform::LogLine(CodigoError_ == 0 ? "table " + e.Nombre + " written"
+                                              : "table " + e.Nombre + " not written: code " +
+                                                    std::to_string(CodigoError_));
         }
         if (CodigoError_ != 0) {
           confirmar = buena = false;

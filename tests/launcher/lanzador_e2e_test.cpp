@@ -101,7 +101,7 @@ TEST_F(LauncherE2E, ARunLeavesItsTraceInTheLog) {
        {std::string("] LauncherXamuWEB.exe 1."), "] installation " + install_.string() + "/\n",
         std::string("] settings: URLServ ") + service_->Url(), std::string("UserProxy ana"),
         std::string("PasswordProxy set"), "] POST " + service_->Url(),
-        std::string(": HTTP 200 in "),
+        std::string(" proxy none: HTTP 200 in "), std::string("] table Paises.cds written\n"),
         std::string("] session: CodigoError 0, IDCliente 17, IDUsuario 203"),
         std::string("] synchronization started\n"),
         std::string("] synchronization ended: CodigoError 0"),
@@ -174,6 +174,11 @@ TEST_F(LauncherE2E, ANoticeNobodyCanAnswerEndsTheRunWithItsText) {
     EXPECT_TRUE(r.err.substr(last == std::string::npos ? 0 : last + 1).starts_with(c.err)) << r.err;
     EXPECT_NE(Contents(LogPath()).find("] exit 3\n"), std::string::npos);
   }
+  // Support reads which process it was.
+  EXPECT_NE(Contents(LogPath()).find("] another copy is running: LauncherXamuWEB.exe pid " +
+                                     std::to_string(another->Pid()) + "\n"),
+            std::string::npos)
+      << Contents(LogPath());
 }
 
 TEST_F(LauncherE2E, WithoutADisplayItSaysSoAndHelpNeedsNone) {

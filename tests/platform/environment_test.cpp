@@ -100,6 +100,39 @@ TEST(SystemProxy, AProxyAddressIsReadAsAnAddress) {
   for (const auto& [url, expected] : cases) EXPECT_EQ(ProxyHostAndPort(url), expected) << url;
 }
 
+TEST(SystemProxy, TheEnvironmentsProxyForAnAddressFollowsLibcurlsRules) {
+  const struct {
+    const char* url;
+    const char* expected;
+  } cases[] = {
+      {"http://servicios.example/x", "proxy1:8080"},
+      {"https://servicios.example/x", "proxy2:8443"},
+      {"ftp://servicios.example/x", "proxy3:1080"},  // all_proxy for the rest
+      {"http://local.example.org/x", ""},            // no_proxy by suffix
+      {"http://example.org/x", ""},                  // and the domain itself
+      {"http://notexample.org/x", "proxy1:8080"},    // but not a longer name
+  };
+  ScopedEnvironment env({{"http_proxy", "http://user:pw@proxy1:8080"},
+                         {"HTTP_PROXY", nullptr},
+                         {"https_proxy", nullptr},
+                         {"HTTPS_PROXY", "http://proxy2:8443"},
+                         {"all_proxy", "socks5://proxy3:1080"},
+                         {"ALL_PROXY", nullptr},
+                         {"no_proxy", "localhost, .example.org"},
+                         {"NO_PROXY", nullptr}});
+  for (const auto& c : cases) EXPECT_EQ(EnvironmentProxyFor(c.url), c.expected) << c.url;
+  {
+    ScopedEnvironment every({{"no_proxy", "*"}});
+    EXPECT_EQ(EnvironmentProxyFor("http://servicios.example/x"), "");
+  }
+  {
+    // curl reads http_proxy in lower case only.
+    ScopedEnvironment upper(
+        {{"http_proxy", nullptr}, {"HTTP_PROXY", "http://proxy9:1"}, {"all_proxy", nullptr}});
+    EXPECT_EQ(EnvironmentProxyFor("http://servicios.example/x"), "");
+  }
+}
+
 TEST(Paths, ExecutableFolderAndControlFile) {
   const std::string folder = ExecutableFolder();
   ASSERT_FALSE(folder.empty());

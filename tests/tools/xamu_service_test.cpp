@@ -658,6 +658,12 @@ TEST_F(XamuService, XamuToolSincronizarGivesTheSameEntriesWholeAndInPackets) {
                             "\"Status\":0,\"entries\":[{\"IDObjeto\":"))
       << whole.out;
   EXPECT_EQ(CountLines(whole.out, "\"sha256\":\""), 1u);
+  // Each date also as people read it, next to its raw form.
+  EXPECT_TRUE(std::regex_search(
+      whole.out,
+      std::regex(
+          R"("Fecha":[0-9.]+,"date":"20[0-9]{2}-[01][0-9]-[0-3][0-9]T[0-9]{2}:[0-9]{2}:[0-9]{2}")")))
+      << whole.out.substr(0, 300);
   const testing::CommandResult packets = testing::RunCommand(
       {XAMU_TOOL_PATH, "sincronizar", service_->Url(), "1", "2", "--paquetes", "700"});
   ASSERT_EQ(packets.exit_code, 0) << packets.err;
@@ -668,8 +674,7 @@ TEST_F(XamuService, XamuToolSincronizarGivesTheSameEntriesWholeAndInPackets) {
   EXPECT_EQ(verbose.out, whole.out);
   EXPECT_TRUE(verbose.err.starts_with("POST " + service_->Url() + "/Sincronizacion.exe/soap/"))
       << verbose.err;
-  EXPECT_NE(verbose.err.find("#Sincronizar proxy the environment's, if any: HTTP 200 in "),
-            std::string::npos)
+  EXPECT_NE(verbose.err.find("#Sincronizar proxy none: HTTP 200 in "), std::string::npos)
       << verbose.err;
 
   SetFaults("[*]\nSoapFault=Servicio detenido\n");

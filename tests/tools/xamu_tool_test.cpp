@@ -173,12 +173,17 @@ TEST(XamuTool, SettingsInventoryAndProbeOfAnInstallation) {
                with("pw"));
 
   std::ofstream(ruta + "/XamuWEB.exe") << "x";
+  // 2024-03-15 13:45:31 UTC
+  std::filesystem::last_write_time(
+      ruta + "/XamuWEB.exe",
+      std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(1710510331)));
   std::ofstream(ruta + "/ArchivosCDS/Monedas.cds") << "x";
   const CommandResult inventory =
       testing::RunCommand({XAMU_TOOL_PATH, "inventory", ruta}, {"TZ=UTC"});
   EXPECT_EQ(inventory.exit_code, 0);
-  EXPECT_TRUE(inventory.out.starts_with("XamuWEB.exe\t")) << inventory.out;
-  EXPECT_EQ(inventory.out.substr(inventory.out.find('\n') - 8).size(), 8u + 1 + 16);
+  // The DOS date-time as the service gets it (2-second steps), and as people read it.
+  EXPECT_TRUE(inventory.out.starts_with("XamuWEB.exe\t586F6DAF\t2024-03-15T13:45:30\n"))
+      << inventory.out;
   EXPECT_TRUE(inventory.out.ends_with("\ncds\tMonedas.cds\n")) << inventory.out;
 
   ExpectOutput(Tool({"probe", ruta}), "writable\n");
@@ -253,6 +258,15 @@ TEST(XamuTool, HelpAndVersionGoToStandardOutput) {
   EXPECT_NE(Tool({"sync", "--help"}).out.find("--cliente"), std::string::npos);
 }
 
+TEST(XamuTool, LogWithoutALogYetSaysSo) {
+  testing::TempDir state;
+  const CommandResult r =
+      testing::RunCommand({XAMU_TOOL_PATH, "log"}, {"XDG_STATE_HOME=" + state.Path().string()});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, (state.Path() / "xamu" / "launcher.log").string() +
+                       "\n(no log yet: the launcher has not run for this user)\n");
+}
+
 TEST(XamuTool, CommandLinesThatDoNotFitAreUsageErrors) {
   const struct {
     std::vector<std::string> args;
@@ -264,8 +278,10 @@ TEST(XamuTool, CommandLinesThatDoNotFitAreUsageErrors) {
       {{"vs-dump", "a", "b"}, "not expected"},
       {{"probe", "--bogus", "x"}, "--bogus"},
       {{"sync", "x", "--cliente", "1", "--cliente", "2", "--usuario", "3"}, "--cliente"},
-      {{"sync", "x", "--cliente", "uno", "--usuario", "3"}, "not an integer"},
+      {{"sync", "x", "--cliente", "uno", "--usuario", "3"}, "wants a number from -32768 to 32767"},
       {{"log", "--lines", "-3"}, "--lines"},
+      {{"log", "--lines", "many"}, "--lines: wants a number, not \"many\""},
+      {{"sincronizar", "http://127.0.0.1:1", "1", "2", "--paquetes", "big"}, "wants a number"},
       {{"sincronizar", "http://127.0.0.1:1", "1", "2", "--paquetes"}, "--paquetes"},
   };
   for (const auto& c : cases) ExpectUsageError(Tool(c.args), c.says);

@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -8,6 +9,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "platform/local_time.h"
 
 namespace xamu::tool {
 
@@ -67,10 +69,19 @@ std::int64_t ParseInteger(std::string_view text, std::int64_t min, std::int64_t 
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < min ||
       value > max) {
-    throw UsageError("not an integer from " + std::to_string(min) + " to " + std::to_string(max) +
-                     ": " + std::string(text));
+    throw UsageError("wants a number from " + std::to_string(min) + " to " + std::to_string(max) +
+                     ", not \"" + std::string(text) + "\"");
   }
   return value;
+}
+
+std::string IsoDate(double date) {
+  if (!std::isfinite(date) || date < -693593.0 || date > 2958466.0) return {};
+  const platform::LocalDateTime t = platform::FloatDateToLocal(date);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
+  return text;
 }
 
 }  // namespace xamu::tool

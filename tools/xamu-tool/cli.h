@@ -49,6 +49,10 @@ void WriteFileInPieces(const std::string& path,
 // A JSON string literal of UTF-8 text; bytes that are not UTF-8 become U+FFFD.
 std::string JsonString(std::string_view utf8);
 
+// A float date as local ISO 8601 ("2024-03-15T13:45:30"), for people; empty for one that is
+// not a date (NaN, infinite, outside years 1 to 9999).
+std::string IsoDate(double date);
+
 // Commands report through their output and exit code; what a notice would say, the
 // command's own error line says ("error 24" is notice 24).
 class SilentUi : public InterfazUsuario {

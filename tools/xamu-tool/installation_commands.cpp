@@ -7,6 +7,7 @@
 #include "launcher/installation_checks.h"
 #include "launcher/inventario.h"
 #include "launcher/settings.h"
+#include "platform/local_time.h"
 #include "platform/run_log.h"
 #include "platform/system_proxy.h"
 #include "platform/user_language.h"
@@ -41,6 +42,10 @@ void Log(std::size_t lines) {
   std::printf("%s\n",
               path.empty() ? "(no log: neither XDG_STATE_HOME nor HOME is set)" : path.c_str());
   std::error_code error;
+  if (!path.empty() && !std::filesystem::exists(path, error)) {
+    std::printf("(no log yet: the launcher has not run for this user)\n");
+    return;
+  }
   if (lines == 0 || !std::filesystem::is_regular_file(path, error)) return;
   std::ifstream log(path, std::ios::binary);
   if (!log) return;
@@ -68,7 +73,8 @@ void Log(std::size_t lines) {
 void Inventory(const Arguments& args) {
   const ListadoInventario listado = ListarInventario(ApplicationFolder(args[0]));
   for (const ArchivoLocal& archivo : listado.programas) {
-    std::printf("%s\t%08X\n", archivo.nombre.c_str(), archivo.fecha_dos);
+    std::printf("%s\t%08X\t%s\n", archivo.nombre.c_str(), archivo.fecha_dos,
+                IsoDate(platform::DosDateTimeToFloatDate(archivo.fecha_dos)).c_str());
   }
   for (const std::string& nombre : listado.datasets) std::printf("cds\t%s\n", nombre.c_str());
 }

@@ -170,6 +170,13 @@ int main(int argc, char** argv) {
                                [&] { tool::Log(static_cast<std::size_t>(lines)); });
   log->add_option("-n,--lines", lines, "how many lines to print")
       ->capture_default_str()
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos
+                       ? std::string()
+                       : "wants a number, not \"" + text + "\"";
+          },
+          "", "number"))
       ->check(CLI::Range(0, 1000000))
       ->type_name("N");
 

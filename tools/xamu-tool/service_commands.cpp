@@ -72,6 +72,7 @@ void Sincronizar(const SincronizarRequest& request) {
                        {"Nombre", e.Nombre},
                        {"Longitud", e.Longitud},
                        {"Fecha", e.Fecha},  // a NaN or infinite date prints as null
+                       {"date", IsoDate(e.Fecha)},
                        {"size", e.Datos.size()},
                        {"sha256", Sha256Hex(e.Datos)}});
   }
