@@ -73,6 +73,6 @@ tail -1 "$log" | grep -q '] exit 0$' || fail "the log does not end with the exit
 "$root/usr/bin/xamu-tool" cds-dump "$install/ArchivosCDS/Paises.cds" | jq -e '.rows | length > 0' >/dev/null ||
   fail "cds-dump: not the JSON of a table"
 "$root/usr/bin/xamu-tool" doctor "$install" > "$work/doctor.txt" || true
-grep -q '^ok       ArchivosCDS: 31 dataset files load$' "$work/doctor.txt" ||
+grep -q '^ok       ArchivosCDS: 31 dataset files load, each table there$' "$work/doctor.txt" ||
   fail "doctor: $(cat "$work/doctor.txt")"
 echo "package check: $(basename "$deb") ($(du -k "$deb" | cut -f1) KiB) installs, starts, synchronizes $tables tables and logs"

@@ -245,6 +245,22 @@ std::string EndpointAutenticacion(const std::string& URLServ) {
   return URLServ + (NamesLocalhost(URLServ) ? kRutaAutenticacionPrueba : kRutaAutenticacion);
 }
 
+std::string SondearServicio(Servicio servicio, const ServiceSettings& settings) {
+  constexpr const char* kOperacion = "XamuDoctorNoOperation";
+  const bool sincronizacion = servicio == Servicio::kSincronizacion;
+  const char* ns = sincronizacion ? kNsSincronizacion : kNsAutenticacion;
+  HttpTransport transport(HttpSettingsFor(sincronizacion ? EndpointSincronizacion(settings.URLServ)
+                                                         : EndpointAutenticacion(settings.URLServ),
+                                          kTimeoutAutenticacionMs, settings));
+  SoapWriter request(kOperacion, ns);
+  try {
+    (void)SoapMessage(transport.PostSoap(request.Finish(), std::string(ns) + "#" + kOperacion));
+  } catch (const ERemotableException& fault) {
+    return fault.what();
+  }
+  throw ESOAPResponseError("an answer for an operation no service has");
+}
+
 std::unique_ptr<ISincronizacion> CrearClienteSincronizacion(const ServiceSettings& settings) {
   return std::make_unique<SoapSincronizacion>(HttpSettingsFor(
       EndpointSincronizacion(settings.URLServ), kTimeoutSincronizacionMs, settings));

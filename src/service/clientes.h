@@ -97,6 +97,14 @@ std::string ProxyFor(const ServiceSettings& settings);
 // A new client with its own connection. An address whose scheme is neither http nor https
 // raises "Invalid url '...' - only supports 'http' and 'https' schemes".
 std::unique_ptr<ISincronizacion> CrearClienteSincronizacion(const ServiceSettings& settings);
+
+// The two services, for a check that each answers as a SOAP service.
+enum class Servicio { kSincronizacion, kAutenticacion };
+// Asks the service for an operation that no service has, which therefore changes nothing,
+// through the same address and proxy as its client. Returns the fault it answers with: a
+// SOAP service refuses such a request with one. Raises ESOAPHTTPException for the transport
+// and ESOAPResponseError for an answer that is not SOAP.
+std::string SondearServicio(Servicio servicio, const ServiceSettings& settings);
 std::unique_ptr<IAutenticacionNEW> CrearClienteAutenticacion(const ServiceSettings& settings);
 
 }  // namespace xamu

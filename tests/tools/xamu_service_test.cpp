@@ -710,18 +710,26 @@ TEST_F(XamuToolSync, DoctorChecksAnInstallationAndGoesOnPastEachFailure) {
               "[XAMUWIN]\nURLServ=" + service_->Url() + "\n" + settings);
     return testing::RunCommand({XAMU_TOOL_PATH, "doctor", folder.string()});
   };
+  // An installation that was synchronized once.
+  ASSERT_EQ(Sync("").exit_code, 0);
+  const std::size_t posts_before = CountLines(Log(), "POST");
   const testing::CommandResult good = doctor(install_.Path(), "");
   EXPECT_EQ(good.exit_code, 0) << good.out << good.err;
   for (const char* line :
        {"ok       folder: ", "ok       write probe: every folder is writable\n",
+        "ok       synchronization folders: each can be written\n",
         "ok       service host: 127.0.0.1 resolves\n",
         "/Programas/xamu-doctor-no-such-file.txt answered 404\n",
-        "ok       ArchivosCDS: 0 dataset files load\n", "ok       main application: "}) {
+        "ok       synchronization service: ", "ok       authentication service: ",
+        "ok       ArchivosCDS: 31 dataset files load, each table there\n",
+        "ok       main application: "}) {
     EXPECT_NE(good.out.find(line), std::string::npos) << line << "\n" << good.out;
   }
   EXPECT_EQ(good.out.find("failed"), std::string::npos) << good.out;
   EXPECT_EQ(CountLines(Log(), "GET\t/Programas/xamu-doctor-no-such-file.txt"), 1u) << Log();
-  EXPECT_EQ(CountLines(Log(), "POST"), 0u) << "nothing was asked of the services";
+  // Of the services only an operation that none has was asked for, which changes nothing.
+  EXPECT_EQ(CountLines(Log(), "POST") - posts_before, 2u) << Log();
+  EXPECT_EQ(CountLines(Log(), "XamuDoctorNoOperation"), 2u) << Log();
 
   const struct {
     const char* name;
@@ -741,6 +749,28 @@ TEST_F(XamuToolSync, DoctorChecksAnInstallationAndGoesOnPastEachFailure) {
          return install_.Path();
        },
        "", "failed   ArchivosCDS: do not load: Roto.cds ("},
+      {"a table missing",
+       [&] {
+         fs::remove(install_.Path() / "ArchivosCDS" / "Roto.cds");
+         fs::remove(install_.Path() / "ArchivosCDS" / "Paises.cds");
+         return install_.Path();
+       },
+       "", "but no file holds 1 of the catalogue's tables (IDObjeto 6); start the launcher"},
+      {"no table at all",
+       [&] {
+         fs::remove_all(install_.Path() / "ArchivosCDS");
+         fs::create_directories(install_.Path() / "ArchivosCDS");
+         return install_.Path();
+       },
+       "", "failed   ArchivosCDS: no dataset files: the tables were never synchronized"},
+      // What the synchronization probes and cannot write in, whoever runs it.
+      {"a folder it cannot write in",
+       [&] {
+         fs::remove_all(install_.Path() / "Comp");
+         WriteText(install_.Path() / "Comp", "not a folder");
+         return install_.Path();
+       },
+       "", "failed   synchronization folders: cannot write in "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -749,6 +779,17 @@ TEST_F(XamuToolSync, DoctorChecksAnInstallationAndGoesOnPastEachFailure) {
     EXPECT_NE(r.out.find(c.failed), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(" main application: "), std::string::npos) << "went on: " << r.out;
   }
+
+  // A web server that is not the SOAP service: an address that serves only files.
+  WriteText(install_.Path() / "XAMUwebIP.ini",
+            "[XAMUWIN]\nURLServ=" + service_->Url() + "/Programas\n");
+  const testing::CommandResult web =
+      testing::RunCommand({XAMU_TOOL_PATH, "doctor", install_.Path().string()});
+  EXPECT_NE(web.out.find("failed   synchronization service: " + service_->Url() +
+                         "/Programas/Sincronizacion.exe/soap/ISincronizacion does not answer "
+                         "as the SOAP service"),
+            std::string::npos)
+      << web.out;
 
   // The host is read from the address as an address: an IPv6 one whole, not as "[".
   WriteText(install_.Path() / "XAMUwebIP.ini", "[XAMUWIN]\nURLServ=http://[::1]:9\n");

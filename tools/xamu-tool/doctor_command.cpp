@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands.h"
+#include "installation/file_checks.h"
 #include "installation/layout.h"
 #include "launcher/descarga_directa.h"
 #include "launcher/installation_checks.h"
@@ -15,7 +16,11 @@
 #include "platform/host_lookup.h"
 #include "platform/system_proxy.h"
 #include "platform/url.h"
+#include "service/clientes.h"
+#include "service/errors.h"
 #include "settings_sources.h"
+#include "tables/catalogo.h"
+#include "tables/column_types.h"
 #include "tables/data_packet.h"
 
 namespace xamu::tool {
@@ -93,6 +98,75 @@ void CheckWebServer(Checks& checks, const LauncherSettings& settings) {
 
 }  // namespace
 
+// The folders the synchronization probes before it writes, each as it probes them (a
+// temporary file made and removed); the first that refuses stops it.
+void CheckSynchronizationFolders(Checks& checks, const std::string& ruta) {
+  std::vector<std::string> refused;
+  for (const std::string& carpeta : {ruta, ruta + kCarpetaArchivosCDS, ruta + kCarpetaTemporales,
+                                     ruta + kCarpetaWork1, ruta + kCarpetaComp}) {
+    std::error_code error;
+    // A folder that is missing is made by the synchronization, if its parent can be written.
+    if (std::filesystem::exists(carpeta, error) && !PuedeGrabarEnCarpeta(carpeta)) {
+      refused.push_back(carpeta);
+    }
+  }
+  if (refused.empty()) {
+    checks.Report(Result::kOk, "synchronization folders", "each can be written");
+    return;
+  }
+  std::string quoted;
+  for (const std::string& carpeta : refused) quoted += " '" + carpeta + "'";
+  checks.Report(Result::kFailed, "synchronization folders",
+                "cannot write in " + Listed(refused) +
+                    ": the synchronization would stop with \"is write protected\"; make them "
+                    "writable: chmod u+w" +
+                    quoted);
+}
+
+// Whether the addresses of URLServ answer as the vendor's SOAP services: each is asked for
+// an operation that no service has, which changes nothing, and must refuse it with a fault.
+void CheckServices(Checks& checks, const LauncherSettings& settings) {
+  for (const auto& [servicio, nombre] :
+       {std::pair{Servicio::kSincronizacion, "synchronization service"},
+        std::pair{Servicio::kAutenticacion, "authentication service"}}) {
+    const std::string endpoint = servicio == Servicio::kSincronizacion
+                                     ? EndpointSincronizacion(settings.service.URLServ)
+                                     : EndpointAutenticacion(settings.service.URLServ);
+    try {
+      const std::string fault = SondearServicio(servicio, settings.service);
+      checks.Report(
+          Result::kOk, nombre,
+          endpoint + " answers as a SOAP service (a request for no operation: \"" + fault + "\")");
+    } catch (const Error& e) {
+      checks.Report(Result::kFailed, nombre,
+                    endpoint + " does not answer as the SOAP service (" + e.Kind() + ": " +
+                        e.what() + "); check URLServ in " + kArchivoConfiguracion +
+                        " and the proxy");
+    }
+  }
+}
+
+// The catalogue's tables that no dataset file holds, by IDObjeto, a file being a table's
+// when it has that table's columns. A table whose columns the catalogue leaves to the
+// service cannot be told and is not listed.
+std::vector<std::string> MissingTables(const std::vector<DataPacket>& packets) {
+  std::vector<std::string> missing;
+  for (const EntradaCatalogo& tabla : Catalogo()) {
+    if (tabla.columnas.empty()) continue;
+    const auto same_columns = [&](const DataPacket& packet) {
+      if (packet.columns.size() != tabla.columnas.size()) return false;
+      for (std::size_t i = 0; i < packet.columns.size(); ++i) {
+        if (packet.columns[i].name != DescribirColumna(tabla.columnas[i]).name) return false;
+      }
+      return true;
+    };
+    if (std::none_of(packets.begin(), packets.end(), same_columns)) {
+      missing.push_back(std::to_string(tabla.IDObjeto));
+    }
+  }
+  return missing;
+}
+
 void Doctor(const std::string& folder) {
   Checks checks;
   const std::string ruta = ApplicationFolder(folder);
@@ -110,6 +184,8 @@ void Doctor(const std::string& folder) {
     checks.Report(Result::kFailed, "write probe",
                   "cannot create a file in " + (refused.empty() ? folder : refused));
   }
+
+  if (is_folder) CheckSynchronizationFolders(checks, ruta);
 
   const platform::DriveType drive = platform::GetDriveType(folder);
   checks.Report(drive == platform::DriveType::kFixed ? Result::kOk : Result::kFailed, "drive",
@@ -138,6 +214,7 @@ void Doctor(const std::string& folder) {
     if (platform::HostResolves(host)) {
       checks.Report(Result::kOk, "service host", host + " resolves");
       CheckWebServer(checks, *settings);
+      CheckServices(checks, *settings);
     } else {
       checks.Report(Result::kFailed, "service host",
                     host + " of " + settings->service.URLServ + " does not resolve");
@@ -156,6 +233,7 @@ void Doctor(const std::string& folder) {
                 staged.empty() ? "empty" : "files left from an update: " + Listed(staged));
 
   std::vector<std::string> broken;
+  std::vector<DataPacket> packets;
   // The dataset files the launcher lists, and sends the service as its own.
   const std::vector<std::string> datasets = ListarInventario(ruta).datasets;
   for (const std::string& name : datasets) {
@@ -163,14 +241,27 @@ void Doctor(const std::string& folder) {
     const std::optional<TipoArregloByte> bytes = platform::ReadFileBytes(path);
     try {
       if (!bytes) throw EInOutError("cannot read");
-      (void)ReadDataPacket(*bytes);
+      packets.push_back(ReadDataPacket(*bytes));
     } catch (const Error& e) {
       broken.push_back(name + " (" + e.what() + ")");
     }
   }
-  checks.Report(broken.empty() ? Result::kOk : Result::kFailed, kCarpetaArchivosCDS,
-                broken.empty() ? std::to_string(datasets.size()) + " dataset files load"
-                               : "do not load: " + Listed(broken));
+  const char* fetch = "; start the launcher, or run xamu-tool sync, to fetch them";
+  if (!broken.empty()) {
+    checks.Report(Result::kFailed, kCarpetaArchivosCDS,
+                  "do not load: " + Listed(broken) + "; delete them and synchronize again");
+  } else if (datasets.empty()) {
+    checks.Report(Result::kFailed, kCarpetaArchivosCDS,
+                  std::string("no dataset files: the tables were never synchronized") + fetch);
+  } else if (const std::vector<std::string> missing = MissingTables(packets); !missing.empty()) {
+    checks.Report(Result::kFailed, kCarpetaArchivosCDS,
+                  std::to_string(datasets.size()) + " dataset files load, but no file holds " +
+                      std::to_string(missing.size()) + " of the catalogue's tables (IDObjeto " +
+                      Listed(missing) + ")" + fetch);
+  } else {
+    checks.Report(Result::kOk, kCarpetaArchivosCDS,
+                  std::to_string(datasets.size()) + " dataset files load, each table there");
+  }
 
   const bool present = platform::FileExists(ruta + kNombreAplicacion);
   checks.Report(present ? Result::kOk : Result::kFailed, "main application",
