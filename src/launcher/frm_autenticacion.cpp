@@ -1,5 +1,6 @@
 #include "launcher/frm_autenticacion.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
@@ -38,6 +39,7 @@ struct Titulos {
   const char* rbActualizarTodo;
   const char* rbActualizarFaltantes;
   const char* rbNoActualizar;
+  const char* ProgressBar1;  // for screen readers; the bar shows no text
 };
 
 constexpr Titulos kEspanol = {"Cargando XAMU.\nPor favor espere...",
@@ -46,14 +48,16 @@ constexpr Titulos kEspanol = {"Cargando XAMU.\nPor favor espere...",
                               "XAMUweb tiene actualizaciones disponibles para descargar",
                               "Actualizar todo (Recomendado)",
                               "Actualizar faltantes",
-                              "No actualizar"};
+                              "No actualizar",
+                              "Progreso"};
 constexpr Titulos kIngles = {"Loading XAMU.\nPlease wait...",
                              "Cancel",
                              "OK",
                              "New updates are available for download",
                              "Update All (Recommended)",
                              "Update missing",
-                             "No update"};
+                             "No update",
+                             "Progress"};
 
 QFont Fuente(int pixels) {
   QFont font(kFuente);
@@ -226,10 +230,14 @@ void TfrmAutenticacion::EstablecerTitulos(std::uint8_t Idioma) {
   rbActualizarTodo->setText(QString::fromUtf8(t.rbActualizarTodo));
   rbActualizarFaltantes->setText(QString::fromUtf8(t.rbActualizarFaltantes));
   rbNoActualizar->setText(QString::fromUtf8(t.rbNoActualizar));
+  ProgressBar1->setAccessibleName(QString::fromUtf8(t.ProgressBar1));
 }
 
 void TfrmAutenticacion::EstablecerTexto(const std::string& texto) {
   Label1->setText(QString::fromStdString(texto));
+  // The status text is what a screen reader should say as it changes.
+  QAccessibleEvent cambio(Label1, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&cambio);
 }
 
 void TfrmAutenticacion::EstablecerProgreso(int posicion) {
@@ -260,10 +268,16 @@ void TfrmAutenticacion::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
 }
 
-// Esc presses btnSalir when it can be pressed, that is, while the offer is shown.
+// While the offer is shown, Esc presses btnSalir and Enter btnContinuar, so that the
+// window can be used from the keyboard alone (its image buttons take no focus).
 void TfrmAutenticacion::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
     if (btnSalir->isVisible() && btnSalir->isEnabled()) btnSalir->click();
+    return;
+  }
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      event->modifiers() == Qt::NoModifier) {
+    if (btnContinuar->isVisible() && btnContinuar->isEnabled()) btnContinuar->click();
     return;
   }
   QWidget::keyPressEvent(event);

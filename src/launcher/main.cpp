@@ -13,6 +13,8 @@
 #include "platform/version.h"
 #include "ui/desatendido.h"
 #include "ui/fuentes.h"
+#include "ui/imagenes.h"
+#include "ui/traducciones.h"
 
 namespace {
 
@@ -68,6 +70,10 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Xamu Launcher");
   QApplication::setApplicationDisplayName("Xamu Launcher");
+  // The desktop entry's name (the window's app id on Wayland), and every window's icon.
+  QGuiApplication::setDesktopFileName("xamu-launcher");
+  QApplication::setWindowIcon(xamu::ui::IconoAplicacion());
+  const xamu::ui::TraduccionesDeQt traducciones;
   const QString plataforma = QGuiApplication::platformName();
   xamu::ui::EstablecerDesatendido(xamu::platform::EnvironmentValue("XAMU_UNATTENDED") == "1" ||
                                   plataforma == "offscreen" || plataforma == "minimal");

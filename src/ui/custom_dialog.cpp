@@ -106,6 +106,7 @@ int TCustomDialog::MessageDlg(const std::string& Msg, TMsgDlgType DlgType,
     icono->setPixmap(dialogo.style()->standardIcon(tipo.icono).pixmap(lado, lado));
     icono->setAlignment(Qt::AlignTop);
     icono->setObjectName("icono");
+    icono->setAccessibleName(dialogo.windowTitle());
     arriba->addWidget(icono, 0, Qt::AlignTop);
   }
   auto* texto = new QLabel(QString::fromStdString(Msg));

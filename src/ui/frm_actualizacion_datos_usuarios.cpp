@@ -161,6 +161,14 @@ void TfrmActualizacionDatosUsuarios::Crear() {
     label->setText(QString::fromUtf8(caption));
     label->adjustSize();
   }
+  // Each field is named by its caption for screen readers; the second telephone has none.
+  const std::pair<QLabel*, QWidget*> buddies[] = {
+      {lblNombreUsuario, edtNombreUsuario},        {lblDireccion, edtDireccionUsuario},
+      {lblTelefonos, edtTelefono1Usuario},         {lblCodigoPais, edtCodigoPaisUsuario},
+      {lblCodigoArea, edtCodigoAreaUsuario},       {lblFax, edtFaxUsuario},
+      {lblFechaRegistro, dtpFechaRegistroUsuario}, {lblEmail, edtEmailUsuario}};
+  for (const auto& [label, field] : buddies) field->setAccessibleName(label->text());
+  edtTelefono2Usuario->setAccessibleName(lblTelefonos->text() + " 2");
   // Word-wrapped up to the picker, so a long caption takes two lines rather than the date's room.
   lblFechaRegistro->setFixedWidth(dtpFechaRegistroUsuario->x() - lblFechaRegistro->x() - 4);
   lblFechaRegistro->setFixedHeight(lblFechaRegistro->heightForWidth(lblFechaRegistro->width()));

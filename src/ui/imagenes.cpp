@@ -65,4 +65,22 @@ QIcon ImagenAceptar() {
   });
 }
 
+QIcon IconoAplicacion() {
+  // The desktop's theme has the packaged icon; a build run in place draws the same.
+  return QIcon::fromTheme(
+      "xamu-launcher", Dibujar([](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x00, 0x00, 0x80));
+        p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 2.5, 2.5);
+        QPainterPath line;
+        line.moveTo(3, 12);
+        line.lineTo(6, 8.5);
+        line.lineTo(8.5, 10);
+        line.lineTo(13, 4.5);
+        p.setPen(QPen(QColor(0xE9, 0xE9, 0xE9), 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(line);
+      }));
+}
+
 }  // namespace xamu::ui

@@ -10,4 +10,7 @@ QIcon ImagenCorreo();   // an envelope
 QIcon ImagenCerrar();   // a cross in a red disc
 QIcon ImagenAceptar();  // a tick in a green disc
 
+// The application's icon, the packaged one's drawing: every window shows it.
+QIcon IconoAplicacion();
+
 }  // namespace xamu::ui

@@ -3,6 +3,7 @@
 // while its timer ticks. Each state is also saved as a PNG under the build folder.
 #include "launcher/frm_autenticacion.h"
 
+#include <QAccessible>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -11,6 +12,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -183,6 +185,45 @@ TEST_F(FrmAutenticacion, EscPressesExitOnlyWhileTheOfferIsShownAndContinueRunsIt
   QTest::keyClick(&w, Qt::Key_Escape);
   EXPECT_FALSE(w.isVisible()) << "Esc pressed btnSalir, which closes the window";
   EXPECT_EQ(continued, 1);
+}
+
+TEST_F(FrmAutenticacion, ScreenReadersNameEveryControlAndReadTheStatusText) {
+  TfrmAutenticacion w;
+  w.show();
+  for (const std::uint8_t idioma : {1, 2}) {
+    w.EstablecerTitulos(idioma);
+    w.MostrarCarga();
+    EXPECT_EQ(xamu::testing::UnnamedControls(w), std::vector<std::string>{}) << "loading";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(w.ProgressBar1)->role(),
+              QAccessible::ProgressBar);
+    w.MostrarOferta(1, 3);
+    EXPECT_EQ(xamu::testing::UnnamedControls(w), std::vector<std::string>{}) << "offer";
+  }
+  // The status text is the label's accessible name, which a screen reader is told of.
+  w.MostrarCarga();
+  w.EstablecerTexto("Sincronizando archivos locales");
+  QAccessibleInterface* status = QAccessible::queryAccessibleInterface(w.Label1);
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->role(), QAccessible::StaticText);
+  EXPECT_EQ(status->text(QAccessible::Name), "Sincronizando archivos locales");
+}
+
+TEST_F(FrmAutenticacion, TheOfferIsAnsweredFromTheKeyboard) {
+  TfrmAutenticacion w;
+  int continued = 0;
+  w.AlContinuar = [&] { ++continued; };
+  w.show();
+  w.MostrarOferta(1, 3);
+  // The choices take the focus (Tab) and Space picks one.
+  EXPECT_NE(w.rbActualizarFaltantes->focusPolicy() & Qt::TabFocus, 0);
+  w.rbActualizarFaltantes->setFocus();
+  QTest::keyClick(w.rbActualizarFaltantes, Qt::Key_Space);
+  EXPECT_TRUE(w.rbActualizarFaltantes->isChecked());
+  QTest::keyClick(w.rbActualizarFaltantes, Qt::Key_Return);
+  EXPECT_EQ(continued, 1) << "Enter confirms";
+  w.MostrarCarga();
+  QTest::keyClick(&w, Qt::Key_Return);
+  EXPECT_EQ(continued, 1) << "not on the loading panel";
 }
 
 TEST_F(FrmAutenticacion, CannotBeClosedWhileTheSynchronizationRuns) {

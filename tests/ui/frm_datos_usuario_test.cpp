@@ -37,6 +37,7 @@ using xamu::testing::ModalAnswer;
 using xamu::testing::Record;
 using xamu::testing::RecordingUi;
 using xamu::testing::SaveScreenshot;
+using xamu::testing::UnnamedControls;
 
 // One form with the sample record, its client a fake that records what it was sent.
 class FrmDatosUsuario : public ::testing::Test {
@@ -190,6 +191,15 @@ TEST_F(FrmDatosUsuario, EditsHaveTheirPlacesLengthsAlignmentAndTabOrder) {
       f.edtCodigoAreaUsuario, f.edtTelefono1Usuario, f.edtTelefono2Usuario,
       f.edtFaxUsuario,        f.edtEmailUsuario,     f.edtNombreUsuario};
   EXPECT_EQ(visited, expected);
+}
+
+TEST_F(FrmDatosUsuario, EveryControlHasANameForScreenReaders) {
+  const auto form = Form();
+  EXPECT_EQ(UnnamedControls(*form), std::vector<std::string>{});
+  QAccessibleInterface* telefono = QAccessible::queryAccessibleInterface(form->edtTelefono2Usuario);
+  ASSERT_NE(telefono, nullptr);
+  EXPECT_EQ(telefono->role(), QAccessible::EditableText);
+  EXPECT_EQ(telefono->text(QAccessible::Name), form->lblTelefonos->text() + " 2");
 }
 
 TEST_F(FrmDatosUsuario, TheNumberFieldsTakeOnlyTheirCharacters) {

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ui/fuentes.h"
 
@@ -23,6 +30,28 @@ inline QApplication& App() {
     return a;
   }();
   return *app;
+}
+
+// The visible controls of `window` that a screen reader could not name, through Qt's
+// accessibility interface: buttons, edit boxes, date pickers, progress bars, image labels.
+// Each as "class objectName".
+inline std::vector<std::string> UnnamedControls(QWidget& window) {
+  std::vector<std::string> unnamed;
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&window) || qobject_cast<QAbstractSpinBox*>(w->parentWidget())) continue;
+    const auto* label = qobject_cast<QLabel*>(w);
+    const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                         qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QProgressBar*>(w) ||
+                         (label != nullptr && !label->pixmap().isNull());
+    if (!control) continue;
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    if (a == nullptr || a->text(QAccessible::Name).trimmed().isEmpty() ||
+        a->role() == QAccessible::NoRole) {
+      unnamed.push_back(std::string(w->metaObject()->className()) + " " +
+                        w->objectName().toStdString());
+    }
+  }
+  return unnamed;
 }
 
 // Saves the widget as NAME.png in the suite's screenshot folder (XAMU_SCREENSHOT_DIR).

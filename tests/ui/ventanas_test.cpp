@@ -11,8 +11,10 @@
 
 #include "ui/custom_dialog.h"
 #include "ui/frm_mensaje_error.h"
+#include "ui/imagenes.h"
 #include "ui/interfaz_qt.h"
 #include "ui/qt_app.h"
+#include "ui/traducciones.h"
 
 namespace xamu::ui {
 namespace {
@@ -80,7 +82,26 @@ TEST_F(Ventanas, TheNoticeShowsItsTitleAndTheDescriptionOfItsCode) {
       EXPECT_LE(b->sizeHint().width(), b->width() + 6) << b->text().toStdString();
     w.show();
     SaveScreenshot(w, c.picture);
+    EXPECT_EQ(xamu::testing::UnnamedControls(w), std::vector<std::string>{}) << c.picture;
   }
+}
+
+TEST_F(Ventanas, QtsOwnTextsSpeakTheSystemsLanguage) {
+  const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
+  {
+    const TraduccionesDeQt espanol(QLocale("es_MX"));
+    ASSERT_TRUE(espanol.Cargadas()) << "qt6-translations-l10n";
+    EXPECT_EQ(yes(), QString::fromUtf8("&Sí"));
+  }
+  EXPECT_EQ(yes(), "&Yes") << "removed with the object";
+  const TraduccionesDeQt ingles(QLocale("en_US"));
+  EXPECT_EQ(yes(), "&Yes");
+}
+
+TEST_F(Ventanas, TheApplicationsIconIsDrawnWithoutTheTheme) {
+  const QIcon icon = IconoAplicacion();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_FALSE(icon.pixmap(32, 32).isNull());
 }
 
 TEST_F(Ventanas, EscOrCloseEndsTheNoticeAndTheMailButtonLeavesItOpen) {
@@ -110,6 +131,7 @@ struct DialogAnswer {
   QString title;
   std::vector<QString> captions;
   int width = 0;
+  std::vector<std::string> unnamed;  // controls a screen reader could not name
 };
 
 // Shows the dialog, records it, then sends `key` (with `modifiers`) or closes it.
@@ -120,6 +142,7 @@ int Dialog(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& butt
     seen.title = w->windowTitle();
     seen.width = w->width();
     for (QPushButton* b : w->findChildren<QPushButton*>()) seen.captions.push_back(b->text());
+    seen.unnamed = xamu::testing::UnnamedControls(*w);
     if (!picture.empty()) SaveScreenshot(*w, picture);
     if (key == 0) {
       w->close();
@@ -236,6 +259,7 @@ TEST_F(Ventanas, TheMessageDialogSpeaksTheSystemsLanguageWithItsButtonsAndKeys) 
         << c.lang << " " << c.captions.front().toStdString();
     EXPECT_EQ(seen.title, c.title) << c.lang;
     EXPECT_EQ(seen.captions, c.captions) << c.lang;
+    EXPECT_EQ(seen.unnamed, std::vector<std::string>{}) << c.lang << ": for screen readers";
   }
   unsetenv("LC_ALL");
 }
