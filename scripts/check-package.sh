@@ -2,7 +2,8 @@
 # Builds the Debian package from a build folder and checks it as a support engineer would
 # use it, installed in a scratch root: its files and dependencies, xamu-tool's version, and
 # a first start from the desktop entry's command against xamu-service from the package,
-# which makes the user's installation, synchronizes it and leaves a log.
+# which makes the user's installation, synchronizes it and leaves a log. First of all,
+# lintian --pedantic: no error and no warning.
 # Usage: scripts/check-package.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,6 +11,9 @@ build=$(realpath "${1:-build}")
 
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/xamu-launcher_*_*.deb)
+# As root lintian says that it would rather not run so; that is all it says on stderr here.
+lintian --pedantic --fail-on error,warning "$deb" 2> >(grep -v 'root privileges' >&2) ||
+  { echo "package check: lintian refuses $deb" >&2; exit 1; }
 work=$(mktemp -d)
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
@@ -22,6 +26,7 @@ for f in usr/bin/xamu-launcher usr/bin/xamu-tool usr/bin/xamu-service \
   usr/share/xamu/sample-content/sesion.ini usr/share/applications/xamu-launcher.desktop \
   usr/share/icons/hicolor/scalable/apps/xamu-launcher.svg \
   usr/share/man/man1/xamu-launcher.1.gz usr/share/man/man1/xamu-tool.1.gz \
+  usr/share/doc/xamu-launcher/copyright usr/share/doc/xamu-launcher/changelog.gz \
   usr/share/man/man1/xamu-service.1.gz; do
   [ -e "$root/$f" ] || fail "$f is missing"
 done

@@ -103,8 +103,8 @@ TEST(ListFolder, ListsMatchingEntriesWithTheirAttributes) {
   Touch(dir.File("two.exe"));
   Touch(dir.File("three.dll"));
   ASSERT_TRUE(CreateFolder(dir.File("folder.exe")));
-  symlink("/nonexistent", dir.File("dangling.exe").c_str());
-  symlink(dir.File("folder.exe").c_str(), dir.File("link.exe").c_str());
+  ASSERT_EQ(symlink("/nonexistent", dir.File("dangling.exe").c_str()), 0);
+  ASSERT_EQ(symlink(dir.File("folder.exe").c_str(), dir.File("link.exe").c_str()), 0);
   const std::vector<FolderEntry> entries = ListFolder(dir.Path().string(), "*.exe");
   EXPECT_EQ(Names(entries),
             (std::vector<std::string>{"One.EXE", "folder.exe", "link.exe", "two.exe"}));

@@ -67,7 +67,9 @@ inline void WhenModalOpens(std::function<void(QWidget*)> answer) {
     if (QWidget* modal = QApplication::activeModalWidget()) {
       timer->stop();
       timer->deleteLater();
-      answer(modal);
+      // Answered once the window has finished opening (its focus and default button set),
+      // on a loaded machine too.
+      QTimer::singleShot(0, modal, [answer, modal] { answer(modal); });
     }
   });
   timer->start();
