@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/ascii_text.h"
+#include "platform/environment.h"
 
 #include "platform/url.h"
 
@@ -45,9 +46,13 @@ std::string EnvironmentProxyFor(const std::string& url) {
       return {};
     }
   }
-  std::string proxy = parts->scheme == "https"  ? Variable("https_proxy", "HTTPS_PROXY")
-                      : parts->scheme == "http" ? Variable("http_proxy", "http_proxy")
-                                                : std::string();
+  std::string proxy;
+  if (parts->scheme == "https") {
+    proxy = Variable("https_proxy", "HTTPS_PROXY");
+  } else if (parts->scheme == "http") {
+    // In lower case only, as libcurl reads it: a CGI program gets HTTP_PROXY from a request.
+    proxy = EnvironmentValue("http_proxy");
+  }
   if (proxy.empty()) proxy = Variable("all_proxy", "ALL_PROXY");
   return proxy.empty() ? std::string() : ProxyHostAndPort(proxy);
 }
