@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libcpp-httplib-dev libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   p7zip-full xvfb fonts-dejavu-core dpkg-dev jq
-  qt6-translations-l10n libproxy-dev lintian
+  qt6-translations-l10n lintian
 )
 
 missing=()
