@@ -77,7 +77,6 @@ class Lanzador {
   // False when the process was ended.
   bool TraerPorServicio(ISincronizacion& cliente, MemoryStream& buffer, const TipoSyncPrograma& p);
   bool Colocar(MemoryStream& buffer, const TipoSyncPrograma& programa);
-  void MostrarDescarga(const std::string& texto);
   void Aviso(std::uint16_t codigo, bool SalirAlCerrar = false);
   void Mensaje(const std::string& texto);
   void Terminar();
@@ -89,7 +88,6 @@ class Lanzador {
   platform::FileSystem& archivos_;
   ProxySistemaInfo proxy_sistema_;
   std::optional<ArchivoControl> control_;  // read once, at creation
-  std::string texto_descarga_;             // what the download text shows
   std::unique_ptr<thrdSincronizar> theThread;
   bool terminado_ = false;  // the process was ended (tests go on past it)
 };

@@ -72,15 +72,9 @@ void Lanzador::btnContinuarClick() {
       descarga = {.fin = FinDescarga::kInterrumpida};
     }
     if (!terminado_ && pantalla_.OfertaVisible()) pantalla_.CursorNormal();
-    texto_descarga_.clear();
     pantalla_.LimpiarTextoDescarga();
   } while (descarga.fin == FinDescarga::kDirectaFallida);
   if (descarga.fin == FinDescarga::kCompleta) TrasDescarga(descarga);
-}
-
-void Lanzador::MostrarDescarga(const std::string& texto) {
-  texto_descarga_ = texto;
-  pantalla_.MostrarTextoDescarga(texto);
 }
 
 Lanzador::Descarga Lanzador::Descargar() {
@@ -93,21 +87,21 @@ Lanzador::Descarga Lanzador::Descargar() {
       .WorkBegin = [this](std::int64_t total) { TamanoTotal = total; },
       .Work =
           [this](std::int64_t recibidos) {
-            if (TamanoTotal != 0) {
-              const auto porcentaje = std::llround(static_cast<double>(recibidos) * 100.0 /
-                                                   static_cast<double>(TamanoTotal));
-              texto_descarga_ = ArchivoDescarga + "    (" + std::to_string(porcentaje) + "%)";
-            }
-            pantalla_.MostrarTextoDescarga(texto_descarga_);
+            // An unknown total leaves the text as it was.
+            if (TamanoTotal == 0) return;
+            const auto porcentaje = std::llround(static_cast<double>(recibidos) * 100.0 /
+                                                 static_cast<double>(TamanoTotal));
+            pantalla_.MostrarTextoDescarga(ArchivoDescarga + "    (" + std::to_string(porcentaje) +
+                                           "%)");
           },
-      .WorkEnd = [this] { MostrarDescarga(ArchivoDescarga + "    (100%)"); }};
+      .WorkEnd = [this] { pantalla_.MostrarTextoDescarga(ArchivoDescarga + "    (100%)"); }};
 
   MemoryStream buffer;
   Descarga descarga{.fin = FinDescarga::kCompleta};
   for (const TipoSyncPrograma& p : ArregloSyncProgramas) {
     if (!p.Status) continue;
     buffer.Clear();
-    MostrarDescarga(p.Archivo);
+    pantalla_.MostrarTextoDescarga(p.Archivo);
     ArchivoDescarga = p.Archivo;
     if (!SW_HTML_SOAP) {
       try {
@@ -177,7 +171,8 @@ bool Lanzador::TraerPorServicio(ISincronizacion& cliente, MemoryStream& buffer,
       IDUsuario, p.Archivo, bytes, settings.BloqueDeDatosValor, paquetes);
   buffer.Write(bytes.data(), bytes.size());
   const ProgresoPaquetes progreso{.before_fetch = [&](int i, int n) {
-    MostrarDescarga(p.Archivo + " (" + std::to_string(i) + "/" + std::to_string(n) + ")");
+    pantalla_.MostrarTextoDescarga(p.Archivo + " (" + std::to_string(i) + "/" + std::to_string(n) +
+                                   ")");
   }};
   (void)TraerPaquetes(cliente, IDUsuario, paquetes, buffer, bytes, resultado, progreso);
   return true;  // only the bytes are used, not the results

@@ -12,6 +12,8 @@ namespace {
 
 constexpr long kTimeoutSincronizacionMs = 1'800'000;
 constexpr long kTimeoutAutenticacionMs = 600'000;
+// A check asks for nothing that takes the service time: a minute of silence is no answer.
+constexpr long kTimeoutSondeoMs = 60'000;
 
 HttpSettings HttpSettingsFor(const std::string& endpoint, long timeout_ms,
                              const ServiceSettings& s) {
@@ -251,7 +253,7 @@ std::string SondearServicio(Servicio servicio, const ServiceSettings& settings) 
   const char* ns = sincronizacion ? kNsSincronizacion : kNsAutenticacion;
   HttpTransport transport(HttpSettingsFor(sincronizacion ? EndpointSincronizacion(settings.URLServ)
                                                          : EndpointAutenticacion(settings.URLServ),
-                                          kTimeoutAutenticacionMs, settings));
+                                          kTimeoutSondeoMs, settings));
   SoapWriter request(kOperacion, ns);
   try {
     (void)SoapMessage(transport.PostSoap(request.Finish(), std::string(ns) + "#" + kOperacion));
