@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   p7zip-full xvfb fonts-dejavu-core dpkg-dev jq
   qt6-translations-l10n lintian
+  libproxy-dev libproxy1-plugin-gsettings libproxy1-plugin-webkit
 )
 
 missing=()

@@ -2,7 +2,7 @@
 
 namespace xamu {
 
-void LeerInstalacion(EstadoLanzador& estado, const ProxySistemaInfo& proxy_sistema,
+void LeerInstalacion(EstadoLanzador& estado, const ProxySistemaPara& proxy_sistema,
                      platform::FileSystem& archivos) {
   RestaurarConfiguracion(estado.RutaAplicacion, archivos);
   estado.Configuracion = LeerConfiguracion(estado.RutaAplicacion, proxy_sistema, archivos);

@@ -11,7 +11,8 @@ namespace xamu {
 // Restores the settings file from Comp when RutaAplicacion has none, reads it into
 // Configuracion, and fills the catalogue for the state's Idioma. A malformed PasswordProxy
 // raises its error, as LeerConfiguracion does.
-void LeerInstalacion(EstadoLanzador& estado, const ProxySistemaInfo& proxy_sistema,
+void LeerInstalacion(EstadoLanzador& estado,
+                     const ProxySistemaPara& proxy_sistema = ProxySistemaDelEscritorio,
                      platform::FileSystem& archivos = platform::RealFileSystem());
 
 // The inventory of RutaAplicacion: its lists kept in the state (ArregloArchivosLocales,

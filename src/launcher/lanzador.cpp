@@ -76,7 +76,6 @@ void Lanzador::Terminar() {
 
 bool Lanzador::FormCreate() {
   SW_HTML_SOAP = false;
-  proxy_sistema_ = InterpretarProxySistema(platform::QuerySystemProxy());
   control_ = LeerArchivoControl(platform::ControlIniPath(), archivos_);
   estado_.RutaAplicacion = FormarRutaAplicacion(control_);
   platform::LogLine("installation " + estado_.RutaAplicacion);
@@ -128,7 +127,7 @@ void Lanzador::Secuencia() {
   }
   platform::LogLine("writable, on a local disk");
   Etapa = 1;
-  LeerInstalacion(estado_, proxy_sistema_, archivos_);
+  LeerInstalacion(estado_, ProxySistemaDelEscritorio, archivos_);
   RegistrarConfiguracion(estado_.Configuracion, idioma);
   estado_.Sincronizacion.FinalizarLanzador = false;
   pantalla_.MostrarCarga();

@@ -86,7 +86,6 @@ class Lanzador {
   InterfazUsuario& ui_;
   Salidas salidas_;
   platform::FileSystem& archivos_;
-  ProxySistemaInfo proxy_sistema_;
   std::optional<ArchivoControl> control_;  // read once, at creation
   std::unique_ptr<thrdSincronizar> theThread;
   bool terminado_ = false;  // the process was ended (tests go on past it)

@@ -26,6 +26,10 @@ ProxySistemaInfo InterpretarProxySistema(const std::optional<platform::WinInetPr
   return info;
 }
 
+ProxySistemaInfo ProxySistemaDelEscritorio(const std::string& url) {
+  return InterpretarProxySistema(platform::QuerySystemProxy(url));
+}
+
 void RestaurarConfiguracion(const std::string& RutaAplicacion, platform::FileSystem& archivos) {
   const std::string target = RutaAplicacion + kArchivoConfiguracion;
   const std::string source = SubfolderPath(RutaAplicacion, kCarpetaComp) + kArchivoConfiguracion;
@@ -36,18 +40,19 @@ void RestaurarConfiguracion(const std::string& RutaAplicacion, platform::FileSys
 }
 
 LauncherSettings LeerConfiguracion(const std::string& RutaAplicacion,
-                                   const ProxySistemaInfo& proxy_sistema,
+                                   const ProxySistemaPara& proxy_sistema,
                                    platform::FileSystem& archivos) {
   const platform::IniFile ini =
       platform::IniFile::Load(RutaAplicacion + kArchivoConfiguracion, archivos);
   const char* s = kSeccionXamuWin;
   LauncherSettings settings;
   ServiceSettings& service = settings.service;
-  service.ProxySistema = proxy_sistema.ProxySistema;
   service.URLServ = ini.ReadString(s, "URLServ", kURLServPredeterminado);
+  const ProxySistemaInfo sistema = proxy_sistema(service.URLServ);
+  service.ProxySistema = sistema.ProxySistema;
   service.UserProxy = ini.ReadString(s, "UserProxy", "");
-  service.Proxy = ini.ReadString(s, "Proxy", proxy_sistema.Proxy);
-  service.PortProxy = ini.ReadString(s, "PortProxy", proxy_sistema.PortProxy);
+  service.Proxy = ini.ReadString(s, "Proxy", sistema.Proxy);
+  service.PortProxy = ini.ReadString(s, "PortProxy", sistema.PortProxy);
   settings.BloqueDeDatosStatus = ini.ReadBool(s, "BloqueDeDatosStatus", false);
   settings.BloqueDeDatosValor = static_cast<std::int16_t>(
       ini.ReadInteger(s, "BloqueDeDatosValor", kBloqueDeDatosValorPredeterminado));

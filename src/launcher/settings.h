@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,11 @@ struct ProxySistemaInfo {
 // the "HTTP=" entry of the upper-cased list, when it has one with a ":".
 ProxySistemaInfo InterpretarProxySistema(const std::optional<platform::WinInetProxyInfo>& answer);
 
+// The system proxy for an address. The desktop's answer depends on the address (a PAC
+// file, its exceptions), so the settings ask for it once URLServ is known.
+using ProxySistemaPara = std::function<ProxySistemaInfo(const std::string& url)>;
+ProxySistemaInfo ProxySistemaDelEscritorio(const std::string& url);
+
 struct LauncherSettings {
   // URLServ and the proxy, as the service clients and the direct download both take them.
   ServiceSettings service{kURLServPredeterminado, false, {}, {}, {}, {}};
@@ -42,11 +48,11 @@ struct LauncherSettings {
 void RestaurarConfiguracion(const std::string& RutaAplicacion,
                             platform::FileSystem& archivos = platform::RealFileSystem());
 
-// Reads XAMUwebIP.ini of the application folder (a missing file gives every default).
-// A malformed PasswordProxy raises its error (EConvertError, EReadError, ESevenZipError)
-// for the start-up guard.
+// Reads XAMUwebIP.ini of the application folder (a missing file gives every default),
+// the system proxy asked for URLServ. A malformed PasswordProxy raises its error (EConvertError,
+// EReadError, ESevenZipError) for the start-up guard.
 LauncherSettings LeerConfiguracion(const std::string& RutaAplicacion,
-                                   const ProxySistemaInfo& proxy_sistema,
+                                   const ProxySistemaPara& proxy_sistema,
                                    platform::FileSystem& archivos = platform::RealFileSystem());
 
 // Idioma: 1 Spanish, any other value English. From XamuWin.ini when it exists (low 8

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+
+#include <proxy.h>
 
 #include "platform/ascii_text.h"
 #include "platform/environment.h"
@@ -57,7 +60,28 @@ std::string EnvironmentProxyFor(const std::string& url) {
   return proxy.empty() ? std::string() : ProxyHostAndPort(proxy);
 }
 
-std::optional<WinInetProxyInfo> QuerySystemProxy() {
+std::optional<WinInetProxyInfo> QuerySystemProxy(const std::string& url) {
+  // One factory for the process, never freed: freeing it unloads the PAC runner while the
+  // threads of its JavaScript engine still run.
+  static pxProxyFactory* const factory = px_proxy_factory_new();
+  const std::unique_ptr<char*, decltype(&px_proxy_factory_free_proxies)> proxies(
+      factory ? px_proxy_factory_get_proxies(factory, url.c_str()) : nullptr,
+      &px_proxy_factory_free_proxies);
+  if (!proxies || proxies.get()[0] == nullptr) return EnvironmentProxyList();
+  // libproxy lists the proxies to try in order; the settings hold one, the first.
+  const std::string first = proxies.get()[0];
+  WinInetProxyInfo info;
+  if (StartsWithIgnoringCase(first, "http://")) {
+    const std::string address = ProxyHostAndPort(first);
+    if (!address.empty()) {
+      info.access_type = kInternetOpenTypeProxy;
+      info.proxy_list = "HTTP=" + address;
+    }
+  }
+  return info;
+}
+
+WinInetProxyInfo EnvironmentProxyList() {
   const std::string http = Variable("http_proxy", "HTTP_PROXY");
   const std::string https = Variable("https_proxy", "HTTPS_PROXY");
   WinInetProxyInfo info;

@@ -15,10 +15,17 @@ struct WinInetProxyInfo {
   std::string proxy_list;  // "HTTP=host:port HTTPS=host:port"
 };
 
+// The desktop's proxy for `url`, through libproxy: GNOME's or KDE's settings, a PAC file or
+// WPAD, else the environment. An HTTP proxy answers as a named proxy with its one "HTTP="
+// entry (credentials stripped), since that entry is the one the settings read; a direct
+// answer, or a kind of proxy the service clients cannot use, as direct access. Without
+// libproxy's answer, the environment's list (EnvironmentProxyList). The desktop is
+// recognized once per process, at the first query.
+std::optional<WinInetProxyInfo> QuerySystemProxy(const std::string& url);
+
 // From http_proxy/HTTP_PROXY and https_proxy/HTTPS_PROXY: a named proxy listing those that
-// are set (scheme, credentials and path stripped), else direct access. Empty when the
-// query fails.
-std::optional<WinInetProxyInfo> QuerySystemProxy();
+// are set (scheme, credentials and path stripped), else direct access.
+WinInetProxyInfo EnvironmentProxyList();
 
 // The proxy that libcurl takes from the environment for `url`, as "host:port" (never the
 // credentials), by its rules: http_proxy for http (lower case only), https_proxy or

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/no_system_proxy.h"
 #include "support/run_command.h"
 #include "support/service_process.h"
 #include "support/temp_dir.h"
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 class LauncherE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY"}) unsetenv(v);
+    testing::ForgetSystemProxy();
     content_ = dir_.Path() / "content";
     const fs::path& content = content_;
     fs::copy(XAMU_SERVICE_SAMPLE_CONTENT, content, fs::copy_options::recursive);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "launcher/lanzador_qt.h"
+#include "support/no_system_proxy.h"
 #include "support/service_process.h"
 #include "support/temp_dir.h"
 #include "ui/custom_dialog.h"
@@ -57,7 +58,7 @@ class LanzadorFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     App();
-    for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY"}) unsetenv(v);
+    testing::ForgetSystemProxy();
     setenv("LC_ALL", "es_MX.UTF-8", 1);
     Fresh();
   }

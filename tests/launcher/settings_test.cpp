@@ -46,6 +46,14 @@ TEST(InterpretarProxySistema, TakesHostAndPortFromTheHttpEntry) {
   }
 }
 
+// A system proxy that answers `info` for any address, noting the address asked for.
+ProxySistemaPara Sistema(ProxySistemaInfo info, std::string* asked = nullptr) {
+  return [info, asked](const std::string& url) {
+    if (asked != nullptr) *asked = url;
+    return info;
+  };
+}
+
 class SettingsFolder : public ::testing::Test {
  protected:
   std::string Ruta() const { return dir_.Path().string() + "/"; }
@@ -53,8 +61,10 @@ class SettingsFolder : public ::testing::Test {
 };
 
 TEST_F(SettingsFolder, MissingFileGivesEveryDefault) {
-  const LauncherSettings s = LeerConfiguracion(Ruta(), {true, "PROXY1", "8080"});
+  std::string asked;
+  const LauncherSettings s = LeerConfiguracion(Ruta(), Sistema({true, "PROXY1", "8080"}, &asked));
   EXPECT_EQ(s.service.URLServ, kURLServPredeterminado);
+  EXPECT_EQ(asked, kURLServPredeterminado) << "the system proxy is the service's";
   EXPECT_EQ(s.service.URLServ.back() != '/', true);
   EXPECT_EQ(s.service.UserProxy, "");
   EXPECT_EQ(s.service.PasswordProxy, "");
@@ -70,8 +80,10 @@ TEST_F(SettingsFolder, KeysOverrideDefaultsAndEmptyKeysOverrideWithEmpty) {
             "[XAMUWIN]\r\nURLServ=http://127.0.0.1:9000\r\nUserProxy= juan \r\nProxy=\r\n"
             "BloqueDeDatosStatus=1\r\nBloqueDeDatosValor=100\r\nPasswordProxy=" +
                 EncodePasswordProxy(u"se\u00F1a") + "\r\n");
-  const LauncherSettings s = LeerConfiguracion(Ruta(), {true, "PROXY1", "8080"});
+  std::string asked;
+  const LauncherSettings s = LeerConfiguracion(Ruta(), Sistema({true, "PROXY1", "8080"}, &asked));
   EXPECT_EQ(s.service.URLServ, "http://127.0.0.1:9000");
+  EXPECT_EQ(asked, "http://127.0.0.1:9000") << "asked for the address the settings name";
   EXPECT_EQ(s.service.UserProxy, "juan");
   EXPECT_EQ(s.service.Proxy, "") << "an empty key overrides the system proxy's host";
   EXPECT_EQ(s.service.PortProxy, "8080");
@@ -86,7 +98,7 @@ TEST_F(SettingsFolder, MalformedPasswordIsAnError) {
   for (const char* stored : {"12x", "255255255", "055122188175"}) {
     WriteText(Ruta() + kArchivoConfiguracion,
               std::string("[XAMUWIN]\nPasswordProxy=") + stored + "\n");
-    EXPECT_THROW(LeerConfiguracion(Ruta(), {}), Error) << stored;
+    EXPECT_THROW(LeerConfiguracion(Ruta(), Sistema({})), Error) << stored;
   }
 }
 
@@ -95,13 +107,13 @@ TEST_F(SettingsFolder, RestoresTheSettingsFileFromComp) {
   WriteText(Ruta() + "comp/XAMUWEBIP.INI", "[XAMUWIN]\nURLServ=http://restored\n");
   ASSERT_TRUE(platform::SetReadOnlyAttribute(Ruta() + "comp/XAMUWEBIP.INI"));
   RestaurarConfiguracion(Ruta());
-  EXPECT_EQ(LeerConfiguracion(Ruta(), {}).service.URLServ, "http://restored");
+  EXPECT_EQ(LeerConfiguracion(Ruta(), Sistema({})).service.URLServ, "http://restored");
   EXPECT_FALSE(platform::GetFileAttributes(Ruta() + "comp/XAMUWEBIP.INI")->read_only)
       << "the source is set to normal first";
 
   WriteText(Ruta() + "comp/XAMUWEBIP.INI", "[XAMUWIN]\nURLServ=http://newer\n");
   RestaurarConfiguracion(Ruta());
-  EXPECT_EQ(LeerConfiguracion(Ruta(), {}).service.URLServ, "http://restored")
+  EXPECT_EQ(LeerConfiguracion(Ruta(), Sistema({})).service.URLServ, "http://restored")
       << "an existing file stays";
 }
 

@@ -65,26 +65,24 @@ TEST(UserLanguage, LcAllThenLcMessagesThenLang) {
   }
 }
 
-TEST(SystemProxy, EnvironmentProxiesAnswerAsANamedProxyList) {
+TEST(SystemProxy, TheEnvironmentsListNamesEachProxySet) {
   {
     ScopedEnvironment env({{"http_proxy", "http://user:secret@proxy1:8080/"},
                            {"HTTP_PROXY", nullptr},
                            {"https_proxy", nullptr},
                            {"HTTPS_PROXY", "https://proxy2:8443"}});
-    const auto answer = QuerySystemProxy();
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(answer->access_type, kInternetOpenTypeProxy);
-    EXPECT_EQ(answer->proxy_list, "HTTP=proxy1:8080 HTTPS=proxy2:8443");
+    const WinInetProxyInfo answer = EnvironmentProxyList();
+    EXPECT_EQ(answer.access_type, kInternetOpenTypeProxy);
+    EXPECT_EQ(answer.proxy_list, "HTTP=proxy1:8080 HTTPS=proxy2:8443");
   }
   {
     ScopedEnvironment env({{"http_proxy", nullptr},
                            {"HTTP_PROXY", nullptr},
                            {"https_proxy", nullptr},
                            {"HTTPS_PROXY", nullptr}});
-    const auto answer = QuerySystemProxy();
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(answer->access_type, kInternetOpenTypeDirect);
-    EXPECT_EQ(answer->proxy_list, "");
+    const WinInetProxyInfo answer = EnvironmentProxyList();
+    EXPECT_EQ(answer.access_type, kInternetOpenTypeDirect);
+    EXPECT_EQ(answer.proxy_list, "");
   }
 }
 

@@ -15,6 +15,7 @@
 #include "service/errors.h"
 #include "service/http_transport.h"
 #include "service/soap_writer.h"
+#include "support/no_system_proxy.h"
 #include "support/peak_memory.h"
 
 namespace xamu {
@@ -94,12 +95,7 @@ TEST(HttpTransport, AnEndlessAnswerIsRefusedAtWhatACallerCanUse) {
 
 class NoProxyEnvironment : public ::testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* v :
-         {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
-      unsetenv(v);
-    }
-  }
+  void SetUp() override { testing::ForgetSystemProxy(); }
 };
 
 using ClientesSoap = NoProxyEnvironment;

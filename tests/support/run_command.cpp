@@ -61,9 +61,10 @@ CommandResult RunCommand(const std::vector<std::string>& argv,
   std::vector<std::string> env_strings;
   for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
   for (const std::string& entry : extra_env) {
-    const std::string name = entry.substr(0, entry.find('=') + 1);
+    const std::size_t equals = entry.find('=');
+    const std::string name = entry.substr(0, equals) + "=";
     std::erase_if(env_strings, [&](const std::string& s) { return s.rfind(name, 0) == 0; });
-    env_strings.push_back(entry);
+    if (equals != std::string::npos) env_strings.push_back(entry);
   }
   std::vector<char*> env;
   for (std::string& s : env_strings) env.push_back(s.data());

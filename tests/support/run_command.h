@@ -16,7 +16,8 @@ struct CommandResult {
 };
 
 // Runs a program with the given arguments (no shell), standard input from /dev/null,
-// optional extra environment entries ("NAME=value"), and collects both outputs, or only
+// optional extra environment entries ("NAME=value"; a bare "NAME" removes the variable),
+// and collects both outputs, or only
 // the errors when the output is discarded (sent to /dev/null).
 CommandResult RunCommand(const std::vector<std::string>& argv,
                          const std::vector<std::string>& extra_env = {},

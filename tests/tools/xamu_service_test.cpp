@@ -37,6 +37,7 @@
 #include "service/clientes.h"
 #include "service/errors.h"
 #include "service/paquetes.h"
+#include "support/no_system_proxy.h"
 #include "support/recording_ui.h"
 #include "support/run_command.h"
 #include "support/service_process.h"
@@ -124,10 +125,7 @@ std::size_t CountLines(const std::string& text, const std::string& fragment) {
 class XamuService : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* v :
-         {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
-      unsetenv(v);
-    }
+    testing::ForgetSystemProxy();
     fs::copy(XAMU_SERVICE_SAMPLE_CONTENT, content_, fs::copy_options::recursive);
     service_ = std::make_unique<ServiceProcess>(
         XAMU_SERVICE_PATH,

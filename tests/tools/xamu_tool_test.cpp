@@ -10,6 +10,7 @@
 #include "encoding/memory_stream.h"
 #include "support/bytes.h"
 #include "support/files.h"
+#include "support/no_system_proxy.h"
 #include "support/peak_memory.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
@@ -143,6 +144,61 @@ TEST(XamuTool, PasswordRoundTripsThroughTheTripletForm) {
   ExpectError(Tool({"password-decode", "0a0"}), "EConvertError");
 }
 
+// The desktop's proxy settings as GNOME keeps them, in a GSettings key file of a private
+// configuration folder (no dconf daemon, no real desktop), and a PAC file they name.
+TEST(XamuTool, SettingsTakeTheDesktopsProxyForTheServiceAddress) {
+  const testing::TempDir dir;
+  const std::string ruta = dir.Path().string();
+  const std::string pac = ruta + "/proxy.pac";
+  std::ofstream(pac) << "function FindProxyForURL(url, host) {\n"
+                        "  return host == \"servicios.example\" ? \"PROXY pac.example:8081\"\n"
+                        "                                     : \"DIRECT\";\n}\n";
+  const std::string manual =
+      "[system/proxy]\nmode='manual'\n[system/proxy/http]\nhost='desk.example'\nport=3128\n";
+  const std::string automatic =
+      "[system/proxy]\nmode='auto'\nautoconfig-url='file://" + pac + "'\n";
+  const std::string socks =
+      "[system/proxy]\nmode='manual'\n[system/proxy/socks]\nhost='socks.example'\nport=1080\n";
+  struct Case {
+    bool gnome;
+    std::string desktop;  // the key file
+    const char* http_proxy;
+    const char* URLServ;
+    const char* expected;  // Proxy, PortProxy and ProxySistema as the tool prints them
+  };
+  const Case cases[] = {
+      {true, manual, nullptr, "http://servicios.example",
+       "Proxy=DESK.EXAMPLE\nPortProxy=3128\nProxySistema=1"},
+      // The desktop before the environment.
+      {true, manual, "http://env.example:1", "http://servicios.example",
+       "Proxy=DESK.EXAMPLE\nPortProxy=3128\nProxySistema=1"},
+      {true, automatic, nullptr, "http://servicios.example",
+       "Proxy=PAC.EXAMPLE\nPortProxy=8081\nProxySistema=1"},
+      // The PAC file is asked for the service's own address.
+      {true, automatic, nullptr, "http://otro.example", "Proxy=\nPortProxy=\nProxySistema=0"},
+      // A kind of proxy the service clients cannot use.
+      {true, socks, nullptr, "http://servicios.example", "Proxy=\nPortProxy=\nProxySistema=0"},
+      // No desktop: the environment.
+      {false, manual, "http://user:secret@env.example:8080/", "http://servicios.example",
+       "Proxy=ENV.EXAMPLE\nPortProxy=8080\nProxySistema=1"},
+      {false, manual, nullptr, "http://servicios.example", "Proxy=\nPortProxy=\nProxySistema=0"},
+  };
+  std::filesystem::create_directories(ruta + "/glib-2.0/settings");
+  for (const Case& c : cases) {
+    std::ofstream(ruta + "/glib-2.0/settings/keyfile") << c.desktop;
+    std::ofstream(ruta + "/XAMUwebIP.ini") << "[XAMUWIN]\r\nURLServ=" << c.URLServ << "\r\n";
+    std::vector<std::string> env = testing::SystemProxyVariables();
+    env.insert(env.end(), {"XDG_CONFIG_HOME=" + ruta, "GSETTINGS_BACKEND=keyfile"});
+    if (c.gnome) env.push_back("DESKTOP_SESSION=gnome");
+    if (c.http_proxy) env.push_back(std::string("http_proxy=") + c.http_proxy);
+    const CommandResult r = testing::RunCommand({XAMU_TOOL_PATH, "settings", ruta}, env);
+    const std::string context = c.desktop + " for " + c.URLServ;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find(std::string("\n") + c.expected + "\n"), std::string::npos)
+        << context << r.out;
+  }
+}
+
 TEST(XamuTool, SettingsInventoryAndProbeOfAnInstallation) {
   testing::TempDir dir;
   const std::string ruta = dir.Path().string();
@@ -154,8 +210,8 @@ TEST(XamuTool, SettingsInventoryAndProbeOfAnInstallation) {
       << "BloqueDeDatosValor=100\r\nPasswordProxy="
       << password.out.substr(0, password.out.size() - 1) << "\r\n";
   std::ofstream(ruta + "/XamuWin.ini") << "[XAMUWIN]\nIdioma=1\n";
-  const std::vector<std::string> proxy = {"http_proxy=http://proxy1:8080",
-                                          "HTTP_PROXY=", "https_proxy=", "HTTPS_PROXY="};
+  std::vector<std::string> proxy = testing::SystemProxyVariables();
+  proxy.push_back("http_proxy=http://proxy1:8080");
   // The files read and the defaults said in comment lines; the password masked unless asked.
   const std::string values =
       "URLServ=http://127.0.0.1:8123\nUserProxy=\nPasswordProxy=%\nProxy=PROXY1\n"

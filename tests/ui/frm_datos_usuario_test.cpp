@@ -20,6 +20,7 @@
 
 #include "encoding/reader.h"
 #include "encoding/text_encoding.h"
+#include "support/no_system_proxy.h"
 #include "support/recording_ui.h"
 #include "support/service_process.h"
 #include "support/temp_dir.h"
@@ -397,7 +398,7 @@ TEST_F(FrmDatosUsuario, AnUnreadableRecordIsSaidThenTheFormCancelsItselfWhenItPa
 // Against xamu-service: an update it keeps, one refused with code 67, one that fails.
 TEST_F(FrmDatosUsuario, TheServicesAnswersEndAsTheyShould) {
   namespace fs = std::filesystem;
-  for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY"}) unsetenv(v);
+  testing::ForgetSystemProxy();
   struct Case {
     const char* faults;
     std::vector<std::uint16_t> notices;

@@ -191,20 +191,34 @@ void Doctor(const std::string& folder) {
   checks.Report(drive == platform::DriveType::kFixed ? Result::kOk : Result::kFailed, "drive",
                 std::string("on ") + DriveTypeName(drive));
 
-  const ProxySistemaInfo proxy = InterpretarProxySistema(platform::QuerySystemProxy());
-  checks.Report(Result::kOk, "system proxy",
-                proxy.ProxySistema ? "named: " + proxy.Proxy + ":" + proxy.PortProxy : "none");
-
+  // The desktop's proxy depends on the address, so it is the one the settings ask for URLServ.
+  std::optional<ProxySistemaInfo> proxy;
+  std::string proxy_address;
+  const ProxySistemaPara ask = [&](const std::string& url) {
+    proxy_address = url;
+    proxy = ProxySistemaDelEscritorio(url);
+    return *proxy;
+  };
   std::optional<LauncherSettings> settings;
+  std::string settings_error;
   const SettingsSources sources = FindSettingsSources(ruta);
   try {
-    settings = LeerConfiguracion(ruta, proxy);
+    settings = LeerConfiguracion(ruta, ask);
+  } catch (const Error& e) {
+    settings_error = sources.settings_file + ": " + e.Kind() + ": " + e.what();
+  }
+  if (proxy) {
+    checks.Report(Result::kOk, "system proxy",
+                  (proxy->ProxySistema ? "named: " + proxy->Proxy + ":" + proxy->PortProxy
+                                       : std::string("none")) +
+                      " for " + proxy_address);
+  }
+  if (settings) {
     checks.Report(sources.settings_found ? Result::kOk : Result::kWarning, "settings",
                   std::string(sources.settings_found ? "read " : "no ") + sources.settings_file +
                       "; defaults: " + Listed(sources.defaults));
-  } catch (const Error& e) {
-    checks.Report(Result::kFailed, "settings",
-                  sources.settings_file + ": " + e.Kind() + ": " + e.what());
+  } else {
+    checks.Report(Result::kFailed, "settings", settings_error);
   }
 
   if (!is_folder) {

@@ -17,8 +17,7 @@ namespace xamu::tool {
 
 void Settings(const std::string& folder, bool show_secrets) {
   const std::string ruta = ApplicationFolder(folder);
-  const LauncherSettings s =
-      LeerConfiguracion(ruta, InterpretarProxySistema(platform::QuerySystemProxy()));
+  const LauncherSettings s = LeerConfiguracion(ruta, ProxySistemaDelEscritorio);
   const SettingsSources sources = FindSettingsSources(ruta);
   // Comment lines around the Name=value lines, which keep their form.
   std::printf("# %s: %s\n# %s: %s\n", sources.settings_file.c_str(),

@@ -32,7 +32,7 @@ void Sync(const std::string& folder, const std::string& cliente_text,
   EstadoLanzador lanzador;
   lanzador.RutaAplicacion = ApplicationFolder(folder);
   lanzador.Idioma = LeerIdioma(lanzador.RutaAplicacion, platform::UserDefaultLangId());
-  LeerInstalacion(lanzador, InterpretarProxySistema(platform::QuerySystemProxy()));
+  LeerInstalacion(lanzador);
   lanzador.Sesion.IDCliente = cliente;
   lanzador.Sesion.IDUsuario = usuario;
   (void)TomarInventario(lanzador);
