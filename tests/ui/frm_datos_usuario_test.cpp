@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "encoding/reader.h"
 #include "encoding/text_encoding.h"
@@ -352,6 +354,35 @@ TEST_F(FrmDatosUsuario, ExitAsksAndEndsTheLauncherOnlyOnYes) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(calls_, 0);
   }
+}
+
+// The question is drawn as soon as it opens: nothing between its showing and its first paint
+// may hold the user-interface thread (a black square stood there for seconds once).
+TEST_F(FrmDatosUsuario, TheExitQuestionIsPaintedAsSoonAsItOpens) {
+  class FirstPaint : public QObject {
+   public:
+    std::optional<qint64> at;
+    QElapsedTimer clock;
+    bool eventFilter(QObject* object, QEvent* event) override {
+      if (!at && event->type() == QEvent::Paint && qobject_cast<QMessageBox*>(object)) {
+        at = clock.elapsed();
+      }
+      return false;
+    }
+  } first_paint;
+  auto form = Form();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  testing::App().installEventFilter(&first_paint);
+  ModalAnswer answer([&](QWidget* w) {
+    QTest::qWaitFor([&] { return first_paint.at.has_value(); }, 10000);
+    qobject_cast<QMessageBox*>(w)->button(QMessageBox::No)->click();
+  });
+  first_paint.clock.start();
+  form->btnSalir->click();
+  testing::App().removeEventFilter(&first_paint);
+  ASSERT_TRUE(first_paint.at.has_value()) << "the question was never painted";
+  EXPECT_LT(*first_paint.at, 2000) << "ms from the click to the question's first paint";
 }
 
 TEST_F(FrmDatosUsuario, EscAndEnterDoNotCloseTheForm) {
