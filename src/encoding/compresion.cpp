@@ -42,17 +42,17 @@ TipoArregloByte ComprimirArreglo(MemoryStream stream) {
   return WriteSevenZipArchive(stream.Bytes(), platform::FloatDateToFileTime(kSevenZipItemDate));
 }
 
-void DescomprimirArreglo(MemoryStream& stream, TipoArregloByte& arreglo) {
+bool DescomprimirArreglo(MemoryStream& stream, TipoArregloByte& arreglo) {
   stream.Clear();
   TipoArregloByte compressed = std::move(arreglo);
   arreglo.clear();
-  if (compressed.empty()) return;
+  if (compressed.empty()) return true;
   if (HasSevenZipSignature(compressed)) {
     stream.Assign(ExtractSevenZip(compressed));
-    return;
+    return true;
   }
   stream.Assign(std::move(compressed));
-  DescomprimirZLib(stream);
+  return DescomprimirZLib(stream);
 }
 
 void DescomprimirStream(MemoryStream& stream) {

@@ -28,7 +28,8 @@ TipoArregloByte ComprimirArreglo(MemoryStream stream);
 // Fills the stream with the decompressed array, positioned at its start, and empties the
 // array. Raw DEFLATE that does not inflate leaves the stream empty without an error; a 7z
 // archive that does not extract raises ESevenZipError (the array is emptied all the same).
-void DescomprimirArreglo(MemoryStream& stream, TipoArregloByte& arreglo);
+// Answers false only for DEFLATE that did not inflate, which an empty result cannot tell.
+bool DescomprimirArreglo(MemoryStream& stream, TipoArregloByte& arreglo);
 
 // Replaces the stream's content by its decompressed content, positioned at its start. Any
 // failure is raised and leaves the compressed content as it was.

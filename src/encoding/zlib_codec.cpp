@@ -171,12 +171,14 @@ TipoArregloByte InflateRaw(std::span<const std::uint8_t> data, std::size_t limit
   }
 }
 
-void DescomprimirZLib(MemoryStream& stream) {
+bool DescomprimirZLib(MemoryStream& stream) {
   try {
     stream.Assign(InflateRaw(stream.Bytes(), kDecompressionLimit));
+    return true;
   } catch (const EZDecompressionError&) {
     // Swallowed on purpose: the reader that follows reports the empty stream.
     stream.Clear();
+    return false;
   }
 }
 

@@ -19,7 +19,8 @@ TipoArregloByte InflateRaw(std::span<const std::uint8_t> data, std::size_t limit
 
 // Inflates a whole memory stream in place, left positioned at its start. A failure to
 // inflate is not raised: the stream is left empty, so that the value stream reader that
-// follows fails with "Stream read error".
-void DescomprimirZLib(MemoryStream& stream);
+// follows fails with "Stream read error". Answers whether it inflated, so that a caller can
+// tell a failure from a valid stream of no bytes.
+bool DescomprimirZLib(MemoryStream& stream);
 
 }  // namespace xamu

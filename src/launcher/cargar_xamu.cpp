@@ -37,8 +37,10 @@ void CargarXamu(EstadoLanzador& estado, std::int16_t IDPaisInterno, InterfazUsua
                                       std::to_string(started.ErrorNumber()));
       if (!started) NoHallaPrograma(estado, std::to_string(started.ErrorNumber()), ui);
     } catch (const std::exception& e) {
+      // The system's last error, read before the log line may change it.
+      const int numero = platform::Outcome::FromErrno().ErrorNumber();
       platform::LogLine("cannot start " + programa + ": " + e.what());
-      NoHallaPrograma(estado, "0", ui);
+      NoHallaPrograma(estado, std::to_string(numero), ui);
     }
   } else {
     platform::LogLine("no hand-off: " + programa + " is missing");

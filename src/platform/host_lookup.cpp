@@ -1,6 +1,7 @@
 #include "platform/host_lookup.h"
 
 #include <netdb.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 namespace xamu::platform {
@@ -10,9 +11,13 @@ bool HostResolves(const std::string& host) {
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* result = nullptr;
-  const int rc = getaddrinfo(host.c_str(), nullptr, &hints, &result);
-  if (result != nullptr) freeaddrinfo(result);
-  return rc == 0;
+  if (getaddrinfo(host.c_str(), nullptr, &hints, &result) != 0) return false;
+  // The first address, as the resolver's answer is read; 0.0.0.0 names no server.
+  const bool resolves =
+      result != nullptr &&
+      reinterpret_cast<const sockaddr_in*>(result->ai_addr)->sin_addr.s_addr != htonl(INADDR_ANY);
+  freeaddrinfo(result);
+  return resolves;
 }
 
 }  // namespace xamu::platform

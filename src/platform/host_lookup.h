@@ -4,7 +4,7 @@
 
 namespace xamu::platform {
 
-// Whether `host` resolves to at least one IPv4 address.
+// Whether `host` resolves to an IPv4 address, the first one given not being 0.0.0.0.
 bool HostResolves(const std::string& host);
 
 }  // namespace xamu::platform

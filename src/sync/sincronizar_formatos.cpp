@@ -107,10 +107,11 @@ class EntryPasses {
     // Emptied first, so that the stream holds this entry's bytes alone whatever came before.
     stream_.Clear();
     ArregloDeBytes_ = e.Datos;
+    descomprimido_ = true;
     if (HasExtension(e.Nombre, "RES")) {
       ArregloAStream(stream_, ArregloDeBytes_);
     } else {
-      DescomprimirArreglo(stream_, ArregloDeBytes_);
+      descomprimido_ = DescomprimirArreglo(stream_, ArregloDeBytes_);
     }
     CodigoError_ = 0;
   }
@@ -123,8 +124,7 @@ class EntryPasses {
   void GrabarPrograma(const Archivo1Sincronizacion& e) {
     try {
       // A name that would leave Work1, or data that did not decompress, is no program file.
-      if (!platform::IsPlainFileName(e.Nombre) ||
-          (stream_.Size() == 0 && !e.Datos.empty() && !HasExtension(e.Nombre, "RES"))) {
+      if (!platform::IsPlainFileName(e.Nombre) || !descomprimido_) {
         NoPuedeGrabar();
         return;
       }
@@ -155,6 +155,7 @@ class EntryPasses {
   const EntornoSincronizacion& entorno_;
   platform::FileSystem& archivos_;
   MemoryStream stream_;
+  bool descomprimido_ = true;  // the entry's data inflated (an empty result may be valid)
   bool lanzador_visto_ = false;
 };
 

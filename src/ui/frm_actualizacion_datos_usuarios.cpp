@@ -120,7 +120,6 @@ TfrmActualizacionDatosUsuarios::TfrmActualizacionDatosUsuarios(EntornoDatosUsuar
   lblFax = Etiqueta(this, 8, 211);
   edtFaxUsuario = Edicion(new EdicionFiltrada(kTelefono, this), 128, 208, 121, 10, true);
   lblFechaRegistro = Etiqueta(this, 490, 211);
-  lblFechaRegistro->setWordWrap(true);
   dtpFechaRegistroUsuario = new QDateEdit(this);
   dtpFechaRegistroUsuario->setGeometry(600, 208, 105, 21);
   dtpFechaRegistroUsuario->setEnabled(false);  // display only
@@ -169,9 +168,11 @@ void TfrmActualizacionDatosUsuarios::Crear() {
       {lblFechaRegistro, dtpFechaRegistroUsuario}, {lblEmail, edtEmailUsuario}};
   for (const auto& [label, field] : buddies) field->setAccessibleName(label->text());
   edtTelefono2Usuario->setAccessibleName(lblTelefonos->text() + " 2");
-  // Word-wrapped up to the picker, so a long caption takes two lines rather than the date's room.
-  lblFechaRegistro->setFixedWidth(dtpFechaRegistroUsuario->x() - lblFechaRegistro->x() - 4);
-  lblFechaRegistro->setFixedHeight(lblFechaRegistro->heightForWidth(lblFechaRegistro->width()));
+  // Sized to its text on one line like the other captions (a word-wrapped label would pick a
+  // width of its own); the wrap still breaks a caption at its line breaks.
+  lblFechaRegistro->setWordWrap(false);
+  lblFechaRegistro->adjustSize();
+  lblFechaRegistro->setWordWrap(true);
   btnAceptar->setText(QString::fromUtf8(t.btnAceptar));
   btnSalir->setText(QString::fromUtf8(t.btnSalir));
 

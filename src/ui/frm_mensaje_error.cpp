@@ -58,8 +58,8 @@ TfrmMensajeError::TfrmMensajeError(const TMensajes& mensajes, const DatosAviso& 
   lblDescripcion->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   PintarFondo(*lblDescripcion, Qt::white);
 
-  btnEmail =
-      BotonConImagen(this, ImagenCorreo(), QString::fromStdString(mensajes.Correo), 213, 223);
+  btnEmail = BotonConImagen(this, ImagenCorreo(), QString(), 213, 223);
+  CaptionConAjuste(*btnEmail, QString::fromStdString(mensajes.Correo));
   btnSalir =
       BotonConImagen(this, ImagenCerrar(), QString::fromStdString(mensajes.Cerrar), 294, 223);
   connect(btnEmail, &QPushButton::clicked, this, [this] { Correo(); });

@@ -21,4 +21,8 @@ void PintarFondo(QWidget& widget, const QColor& colour);
 QPushButton* BotonConImagen(QWidget* parent, const QIcon& icon, const QString& caption, int left,
                             int top);
 
+// Sets the button's caption broken into lines at spaces so that each line fits beside its
+// image (a button draws no word wrap of its own); screen readers get it in one line.
+void CaptionConAjuste(QPushButton& button, const QString& caption);
+
 }  // namespace xamu::ui

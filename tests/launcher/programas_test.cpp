@@ -75,6 +75,7 @@ TEST(DireccionPrograma, OnlyAPlainHostResolves) {
   EXPECT_TRUE(ServidorResuelve("http://localhost"));
   EXPECT_FALSE(ServidorResuelve("http://localhost:8080"));  // the port stays in the name
   EXPECT_FALSE(ServidorResuelve("https://localhost"));
+  EXPECT_FALSE(ServidorResuelve("http://0.0.0.0"));  // an address, but no server's
 }
 
 class ColocarPrograma_ : public ::testing::Test {
@@ -153,20 +154,27 @@ TEST(CargarXamu, StartsNothingWithoutTheMainApplicationAndSaysAFailedStart) {
   EXPECT_TRUE(ui.avisos.empty());
 
   // A main application that cannot be run: notice 156 with the system's error number.
-  std::ofstream(dir.Path() / "XamuWEB.exe") << "not a program";
-  fs::permissions(dir.Path() / "XamuWEB.exe", fs::perms::owner_read | fs::perms::owner_write);
-  estado.Sincronizacion.FinalizarLanzador = false;
-  estado.Sincronizacion.Status = 9;
-  CargarXamu(estado, 1, ui);
-  ASSERT_EQ(ui.avisos.size(), 1u);
-  EXPECT_EQ(ui.avisos[0].CodigoError, kCodigoNoHallaPrograma);
-  EXPECT_EQ(ui.avisos[0].Status, 0);
-  EXPECT_EQ(DescripcionAviso(estado.Mensajes, ui.avisos[0]),
-            "Can not find file XamuWEB.exe\nContact your local dealer (13)");
-  EXPECT_EQ(estado.Mensajes.NoHallaPrograma,
-            "Can not find file XamuWEB.exe\nContact your local dealer")
-      << "the catalogue stays as it was";
-  EXPECT_TRUE(estado.Sincronizacion.FinalizarLanzador);
+  const std::pair<fs::perms, const char*> cases[] = {
+      {fs::perms::owner_read | fs::perms::owner_write, " (13)"},  // EACCES: not executable
+      {fs::perms::owner_all, " (8)"},                              // ENOEXEC: not a program
+  };
+  for (const auto& [permissions, number] : cases) {
+    std::ofstream(dir.Path() / "XamuWEB.exe") << "not a program";
+    fs::permissions(dir.Path() / "XamuWEB.exe", permissions);
+    ui.avisos.clear();
+    estado.Sincronizacion.FinalizarLanzador = false;
+    estado.Sincronizacion.Status = 9;
+    CargarXamu(estado, 1, ui);
+    ASSERT_EQ(ui.avisos.size(), 1u);
+    EXPECT_EQ(ui.avisos[0].CodigoError, kCodigoNoHallaPrograma);
+    EXPECT_EQ(ui.avisos[0].Status, 0);
+    EXPECT_EQ(DescripcionAviso(estado.Mensajes, ui.avisos[0]),
+              std::string("Can not find file XamuWEB.exe\nContact your local dealer") + number);
+    EXPECT_EQ(estado.Mensajes.NoHallaPrograma,
+              "Can not find file XamuWEB.exe\nContact your local dealer")
+        << "the catalogue stays as it was";
+    EXPECT_TRUE(estado.Sincronizacion.FinalizarLanzador);
+  }
 }
 
 }  // namespace

@@ -150,6 +150,7 @@ TEST(HostLookup, LoopbackResolvesAndNonsenseDoesNot) {
   EXPECT_TRUE(HostResolves("localhost"));
   EXPECT_TRUE(HostResolves("127.0.0.1"));
   EXPECT_FALSE(HostResolves("no-such-host.invalid"));
+  EXPECT_FALSE(HostResolves("0.0.0.0"));
 }
 
 }  // namespace

@@ -171,6 +171,25 @@ TEST_F(Driver, AProgramFileThatCannotBeStagedShowsNotice24AndHoldsBackTheConfirm
   }
 }
 
+// Only data that fails to inflate is refused: a program file may validly be empty.
+TEST_F(Driver, AnEmptyProgramFileIsStagedEmptyWithoutANotice) {
+  const std::pair<const char*, TipoArregloByte> cases[] = {
+      {"the 2 bytes of an empty DEFLATE stream", {0x03, 0x00}},
+      {"no data at all", {}},
+  };
+  for (const auto& [what, datos] : cases) {
+    testing::Installation in;
+    testing::WholeAnswerService service;
+    Archivo1Sincronizacion vacio = Entry(1, "Vacio.dll", datos, false);
+    service.entradas = {vacio, Entry(28, "Adjetivos.cds", testing::AdjetivosStream(u"Bueno"))};
+    const Result r = RunDriver(in.Entorno(service), in.ruta);
+    EXPECT_TRUE(in.ui.avisos.empty()) << what;
+    EXPECT_EQ(r.CodigoError, 0) << what;
+    ASSERT_TRUE(in.Exists("Work1/Vacio.dll")) << what;
+    EXPECT_EQ(std::filesystem::file_size(in.Path("Work1/Vacio.dll")), 0u) << what;
+  }
+}
+
 TEST_F(Driver, AFailingTableEndsTheSecondPass) {
   service_.entradas = {Entry(-8, "Cuentas.cds", {0x07, 0x07}),
                        Entry(28, "Adjetivos.cds", testing::AdjetivosStream(u"Bueno"))};

@@ -138,6 +138,13 @@ TEST_F(FrmDatosUsuario, ShowsTheRecordTrimmedInTheSystemsLanguage) {
       EXPECT_LE(label->sizeHint().width(), std::max(label->width(), 1) + 1)
           << "cut: " << static_cast<const QLabel*>(label)->text().toStdString();
     }
+    // The registration date's caption takes the room of its text on one line, as a caption
+    // with no wrap would, not a width of its own.
+    QLabel unwrapped(f.lblFechaRegistro->text());
+    unwrapped.setFont(f.lblFechaRegistro->font());
+    unwrapped.adjustSize();
+    EXPECT_EQ(f.lblFechaRegistro->size(), unwrapped.size()) << c.lang;
+    EXPECT_TRUE(f.lblFechaRegistro->wordWrap());
     EXPECT_EQ(f.lblEmpresa->text().toStdString(), "Grupo Financiero Altiplano");
     EXPECT_EQ(f.lblEmpresa->pos(), QPoint(130, 32));
     EXPECT_EQ(f.edtNombreUsuario->text().toStdString(), "María García López");
@@ -375,7 +382,7 @@ TEST_F(FrmDatosUsuario, TheExitQuestionIsPaintedAsSoonAsItOpens) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   testing::App().installEventFilter(&first_paint);
   ModalAnswer answer([&](QWidget* w) {
-    QTest::qWaitFor([&] { return first_paint.at.has_value(); }, 10000);
+    (void)QTest::qWaitFor([&] { return first_paint.at.has_value(); }, 10000);
     qobject_cast<QMessageBox*>(w)->button(QMessageBox::No)->click();
   });
   first_paint.clock.start();

@@ -86,6 +86,25 @@ TEST_F(Ventanas, TheNoticeShowsItsTitleAndTheDescriptionOfItsCode) {
   }
 }
 
+// The e-mail button wraps a caption too long for one line beside its image.
+TEST_F(Ventanas, TheNoticesEmailButtonWrapsALongCaption) {
+  TMensajes m = Catalogue(1);
+  m.Correo = "Enviar por correo";
+  TfrmMensajeError w(m, {.CodigoError = 24});
+  const QStringList lines = w.btnEmail->text().split('\n');
+  EXPECT_EQ(lines.join(' ').toStdString(), m.Correo);
+  EXPECT_GT(lines.size(), 1);
+  for (const QString& line : lines) {
+    EXPECT_LE(w.btnEmail->fontMetrics().horizontalAdvance(line),
+              w.btnEmail->width() - w.btnEmail->iconSize().width())
+        << line.toStdString();
+  }
+  EXPECT_EQ(w.btnEmail->accessibleName().toStdString(), m.Correo) << "read in one line";
+  EXPECT_EQ(w.btnEmail->geometry(), QRect(213, 223, 75, 25));
+  w.show();
+  SaveScreenshot(w, "aviso-correo-largo");
+}
+
 TEST_F(Ventanas, QtsOwnTextsSpeakTheSystemsLanguage) {
   const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
   {
