@@ -105,6 +105,20 @@ TEST_F(Arranque, TheWorkersFailuresEndWithTheirOneMessage) {
   }
 }
 
+// Code 24's notice was shown where the write failed: the launcher ends without another,
+// and without the hand-off (whose progress step would have followed).
+TEST_F(Arranque, Code24EndsTheLauncherWithoutAFurtherMessage) {
+  Session("", kSinProgramas);
+  Faults("[Sincronizar]\nCodigoError=24\n");
+  StartService();
+  Run();
+  EXPECT_TRUE(proceso_terminado);
+  EXPECT_EQ(Shown(), "");
+  EXPECT_EQ(estado_->Sincronizacion.CodigoError, 24);
+  const std::vector<std::string> ops = Operations();
+  EXPECT_EQ(std::count(ops.begin(), ops.end(), "SincronizarConfirmar"), 0);
+}
+
 TEST_F(Arranque, ASessionThatCannotOpenSaysSoAndItsCloseEndsTheApplication) {
   struct Case {
     const char* faults;
@@ -227,6 +241,12 @@ TEST_F(Arranque, TheOfferFetchesWhatTheChoiceAsksThenSynchronizes) {
        true,
        &TfrmAutenticacion::rbNoActualizar,
        {}},
+      // Missing only, though not offered, with every file present: nothing to fetch.
+      {{"XamuReportes.exe", "Comp/XamuGraficos.dll", "Comp/XamuIconos.res"},
+       false,
+       true,
+       &TfrmAutenticacion::rbActualizarFaltantes,
+       {}},
   };
   for (const Case& c : cases) {
     Fresh();
@@ -278,11 +298,16 @@ TEST_F(Arranque, AFailedDirectDownloadFetchesEverythingThroughTheService) {
   struct Case {
     const char* faults;
     const char* settings;
-    std::size_t failed_gets;
+    std::vector<std::string> gets;  // the direct downloads tried
   };
   const Case cases[] = {
-      {"[GET]\nHttpStatus=404\n", "", 1},
-      {"", "PortProxy=80a\n", 0},  // not a number: no request is made
+      {"[GET]\nHttpStatus=404\n", "", {"GET /Programas/XAMUREPORTES.EXE"}},
+      {"", "PortProxy=80a\n", {}},  // not a number: no request is made
+      // The third fails after two came: all three come again through the service.
+      {"[GET XAMUICONOS.RES]\nHttpStatus=404\n",
+       "",
+       {"GET /Programas/XAMUREPORTES.EXE", "GET /Programas/XAMUGRAFICOS.DLL",
+        "GET /Programas/XAMUICONOS.RES"}},
   };
   for (const Case& c : cases) {
     Fresh();
@@ -292,8 +317,7 @@ TEST_F(Arranque, AFailedDirectDownloadFetchesEverythingThroughTheService) {
     Run({}, [](TfrmAutenticacion& v) { v.btnContinuar->click(); });
     EXPECT_TRUE(proceso_terminado);
     EXPECT_EQ(Shown(), "");
-    std::vector<std::string> expected;
-    if (c.failed_gets) expected.push_back("GET /Programas/XAMUREPORTES.EXE");
+    std::vector<std::string> expected = c.gets;
     for (int i = 0; i < 3; ++i) expected.push_back("SincronizarProgramas");
     EXPECT_EQ(Fetches(Operations()), expected) << c.faults << c.settings;
     std::ifstream ini(install_ / "XAMUwebIP.ini");
@@ -301,6 +325,60 @@ TEST_F(Arranque, AFailedDirectDownloadFetchesEverythingThroughTheService) {
     EXPECT_NE(text.find("TipoComunicacion=1"), std::string::npos) << text;
     EXPECT_EQ(Bytes(install_ / "Comp" / "XAMUICONOS.RES"),
               Bytes(content_ / "programas" / "XamuIconos.res"));
+  }
+}
+
+// The update list is offered from 5 bytes on: both lists hold no entry, as an empty list
+// deflated in 4 bytes, and in 5 (the same in two blocks).
+TEST_F(Arranque, AnUpdateListIsOfferedFromFiveBytes) {
+  const std::pair<const char*, bool> cases[] = {{"63 64 00 00", false}, {"62 64 00 0C 00", true}};
+  for (const auto& [bytes, offered] : cases) {
+    Fresh();
+    Session("", kSinProgramas);
+    std::ofstream(content_ / "sesion.ini", std::ios::app) << "ListaEnBytes=" << bytes << "\n";
+    StartService();
+    bool shown = false;
+    Run({}, [&](TfrmAutenticacion& v) {
+      shown = true;
+      v.btnContinuar->click();
+    });
+    EXPECT_EQ(shown, offered) << bytes;
+    EXPECT_TRUE(proceso_terminado) << bytes;
+    EXPECT_EQ(Shown(), "") << bytes;
+    const std::vector<std::string> ops = Operations();
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), "Sincronizar"), 1) << bytes;
+  }
+}
+
+// Of a download whose size is not said, the text names the file until it ends.
+TEST_F(Arranque, ADownloadOfUnknownSizeShowsNoPercentageBeforeItsEnd) {
+  struct TextsPainted : QObject {
+    std::vector<std::string> texts;
+    bool eventFilter(QObject* object, QEvent* event) override {
+      if (event->type() == QEvent::Paint) {
+        const std::string text = static_cast<QLabel*>(object)->text().toStdString();
+        if (texts.empty() || texts.back() != text) texts.push_back(text);
+      }
+      return false;
+    }
+  };
+  const std::vector<std::string> expected = {"XAMUREPORTES.EXE", "XAMUREPORTES.EXE    (100%)"};
+  for (const bool unknown : {true, false}) {
+    const char* faults = unknown ? "[GET]\nSinLongitud=1\n" : "";
+    Fresh();
+    Session("", "XamuReportes.exe");
+    Faults(faults);
+    StartService();
+    TextsPainted painted;
+    Run({}, [&](TfrmAutenticacion& v) {
+      v.lblDesarrollo->installEventFilter(&painted);
+      v.btnContinuar->click();
+      v.lblDesarrollo->removeEventFilter(&painted);
+    });
+    EXPECT_EQ(Shown(), "") << faults;
+    std::erase(painted.texts, "");
+    EXPECT_EQ(painted.texts, expected) << faults;
+    EXPECT_EQ(lanzador_->Comportamiento().TamanoTotal == 0, unknown) << faults;
   }
 }
 

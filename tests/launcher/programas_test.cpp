@@ -156,7 +156,7 @@ TEST(CargarXamu, StartsNothingWithoutTheMainApplicationAndSaysAFailedStart) {
   // A main application that cannot be run: notice 156 with the system's error number.
   const std::pair<fs::perms, const char*> cases[] = {
       {fs::perms::owner_read | fs::perms::owner_write, " (13)"},  // EACCES: not executable
-      {fs::perms::owner_all, " (8)"},                              // ENOEXEC: not a program
+      {fs::perms::owner_all, " (8)"},                             // ENOEXEC: not a program
   };
   for (const auto& [permissions, number] : cases) {
     std::ofstream(dir.Path() / "XamuWEB.exe") << "not a program";

@@ -279,16 +279,21 @@ TEST_F(FrmDatosUsuario, TheNumberFieldsTakeOnlyTheirCharacters) {
 
 TEST_F(FrmDatosUsuario, OkStopsAtTheFirstEmptyRequiredFieldWithTheCataloguesText) {
   struct Case {
+    const char* system;
     std::uint8_t idioma;
     const char* message;
+    const char* salir;
   };
-  // The form's own captions are the system's (Spanish here); the message is Idioma's.
-  const Case cases[] = {{kIdiomaEspanol, "Información requerida"},
-                        {kIdiomaIngles, "Information required"}};
+  // The form's own captions are the system's; the message is Idioma's.
+  const Case cases[] = {{"es_MX.UTF-8", kIdiomaEspanol, "Información requerida", "Salir"},
+                        {"es_MX.UTF-8", kIdiomaIngles, "Information required", "Salir"},
+                        {"en_US.UTF-8", kIdiomaEspanol, "Información requerida", "Exit"}};
   for (const Case& c : cases) {
+    setenv("LC_ALL", c.system, 1);
     CargarMensajes(mensajes_, c.idioma);
     auto form = Form();
     TfrmActualizacionDatosUsuarios& f = *form;
+    EXPECT_EQ(f.btnSalir->text().toStdString(), c.salir) << c.system;
     QApplication::setActiveWindow(&f);
     QLineEdit* const required[] = {f.edtNombreUsuario,     f.edtDireccionUsuario,
                                    f.edtCodigoPaisUsuario, f.edtCodigoAreaUsuario,

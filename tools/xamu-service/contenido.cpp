@@ -138,6 +138,7 @@ SincronizacionArchivoInformacion Contenido::Entradas(const Sesion& sesion) const
 }
 
 TipoArregloByte Contenido::ListaActualizaciones(const Sesion& sesion) const {
+  if (sesion.lista_en_bytes) return *sesion.lista_en_bytes;
   if (sesion.actualizados.empty()) return {};
   MemoryStream stream;
   {

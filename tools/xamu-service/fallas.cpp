@@ -6,10 +6,12 @@
 
 namespace xamu::servicio {
 
-Fallas LeerFallas(const std::filesystem::path& archivo, std::string_view seccion) {
+Fallas LeerFallas(const std::filesystem::path& archivo, std::string_view seccion,
+                  std::string_view propia) {
   const platform::IniFile ini = platform::IniFile::Load(archivo.string());
   const auto texto = [&](std::string_view clave) {
-    auto valor = ini.ReadString(seccion, clave);
+    auto valor = propia.empty() ? std::nullopt : ini.ReadString(propia, clave);
+    if (!valor) valor = ini.ReadString(seccion, clave);
     return valor ? valor : ini.ReadString(kSeccionTodas, clave);
   };
   const auto numero = [&](std::string_view clave, std::int64_t min,
@@ -24,6 +26,7 @@ Fallas LeerFallas(const std::filesystem::path& archivo, std::string_view seccion
   Fallas f;
   f.demora_ms = static_cast<int>(numero("DemoraMs", 0, kMaxInt).value_or(0));
   f.cortar = numero("Cortar", 0, 1).value_or(0) == 1;
+  f.sin_longitud = numero("SinLongitud", 0, 1).value_or(0) == 1;
   f.http_status = static_cast<int>(numero("HttpStatus", 100, 599).value_or(0));
   if (auto fault = texto("SoapFault"); fault && !fault->empty()) f.soap_fault = std::move(fault);
   if (const auto n = numero("CodigoError", std::numeric_limits<std::int16_t>::min(),

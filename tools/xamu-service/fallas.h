@@ -13,13 +13,15 @@ namespace xamu::servicio {
 inline constexpr const char* kArchivoFallas = "faults.ini";
 // The section that applies to every request; an operation's own section wins over it.
 inline constexpr const char* kSeccionTodas = "*";
-// The section of GET /Programas/<name>.
+// The section of GET /Programas/<name>; "GET <name>" (the name as requested) is that one
+// file's, and wins over it.
 inline constexpr const char* kSeccionDescarga = "GET";
 
 struct Fallas {
   int demora_ms = 0;                      // sleep before answering
   bool cortar = false;                    // close the connection without answering
   int http_status = 0;                    // answer with this HTTP status and no envelope
+  bool sin_longitud = false;              // a download sent in chunks, its size unsaid
   std::optional<std::string> soap_fault;  // answer with a fault with this faultstring
   std::optional<std::int16_t> codigo_error;
   std::optional<std::uint8_t> proxima_accion;
@@ -30,8 +32,10 @@ struct Fallas {
   int paquete_faltante = 0;
 };
 
-// The switches for `seccion` (an operation's name, or kSeccionDescarga). A missing file
-// switches nothing; an empty value, or one that does not convert, is ignored.
-Fallas LeerFallas(const std::filesystem::path& archivo, std::string_view seccion);
+// The switches for `seccion` (an operation's name, or kSeccionDescarga), a key of
+// `propia` (a narrower section) winning over it. A missing file switches nothing; an empty
+// value, or one that does not convert, is ignored.
+Fallas LeerFallas(const std::filesystem::path& archivo, std::string_view seccion,
+                  std::string_view propia = {});
 
 }  // namespace xamu::servicio

@@ -107,6 +107,19 @@ void Enviar(const Respuesta& r, const httplib::Request& req, httplib::Response& 
     return;
   }
   res.status = r.status;
+  if (r.sin_longitud) {
+    auto cuerpo = std::make_shared<const std::string>(r.cuerpo);
+    res.set_chunked_content_provider(
+        r.content_type, [cuerpo](std::size_t offset, httplib::DataSink& sink) {
+          if (offset < cuerpo->size()) {
+            sink.write(cuerpo->data() + offset, cuerpo->size() - offset);
+          } else {
+            sink.done();
+          }
+          return true;
+        });
+    return;
+  }
   res.set_content(r.cuerpo, r.content_type);
 }
 

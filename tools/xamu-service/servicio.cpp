@@ -147,7 +147,8 @@ Respuesta Servicio::AtenderSoap(Interfaz interfaz, const std::string& cuerpo) {
 }
 
 Respuesta Servicio::AtenderDescarga(const std::string& nombre) {
-  const Fallas fallas = LeerFallas(contenido_.Carpeta() / kArchivoFallas, kSeccionDescarga);
+  const Fallas fallas = LeerFallas(contenido_.Carpeta() / kArchivoFallas, kSeccionDescarga,
+                                   std::string(kSeccionDescarga) + " " + nombre);
   if (auto falla = FallaDeTransporte(fallas, "-")) return *falla;
   try {
     const auto archivo = contenido_.BuscarPrograma(nombre);
@@ -156,6 +157,7 @@ Respuesta Servicio::AtenderDescarga(const std::string& nombre) {
     Respuesta r;
     r.content_type = "application/octet-stream";
     r.cuerpo.assign(bytes.begin(), bytes.end());
+    r.sin_longitud = fallas.sin_longitud;
     return r;
   } catch (const std::exception& e) {
     return Texto(500, std::string(e.what()) + "\n", "-");

@@ -50,13 +50,14 @@ class Lector {
     return ini_.ReadString(seccion, clave);
   }
 
-  // A comma-separated list; blanks around the items are dropped.
-  std::vector<std::string> Lista(const char* seccion, const char* clave) const {
+  // A comma-separated list (or one of `separador`); blanks around the items are dropped.
+  std::vector<std::string> Lista(const char* seccion, const char* clave,
+                                 char separador = ',') const {
     std::vector<std::string> items;
     const std::string texto = ini_.ReadString(seccion, clave, "");
     std::size_t begin = 0;
     while (begin <= texto.size()) {
-      std::size_t end = texto.find(',', begin);
+      std::size_t end = texto.find(separador, begin);
       if (end == std::string::npos) end = texto.size();
       std::string item = texto.substr(begin, end - begin);
       item.erase(0, item.find_first_not_of(" \t"));
@@ -65,6 +66,23 @@ class Lector {
       begin = end + 1;
     }
     return items;
+  }
+
+  // Hex bytes separated by blanks ("63 64 00 00"), as they are.
+  std::optional<TipoArregloByte> Bytes(const char* seccion, const char* clave) const {
+    const std::optional<std::string> texto = Texto(seccion, clave);
+    if (!texto) return std::nullopt;
+    TipoArregloByte bytes;
+    for (const std::string& par : Lista(seccion, clave, ' ')) {
+      unsigned valor = 0;
+      char sobra = 0;
+      if (par.size() != 2 || std::sscanf(par.c_str(), "%2x%c", &valor, &sobra) != 1) {
+        throw EContentError(nombre_ + ": [" + seccion + "] " + clave +
+                            " needs hex bytes separated by blanks");
+      }
+      bytes.push_back(static_cast<std::uint8_t>(valor));
+    }
+    return bytes;
   }
 
   // "YYYY-MM-DD", optionally followed by " HH:MM" or " HH:MM:SS", as a local float date.
@@ -139,6 +157,7 @@ Sesion LeerSesion(const std::filesystem::path& archivo) {
   if (alguno || d.FechaRegistro) sesion.datos_usuario = std::move(d);
 
   sesion.actualizados = ini.Lista(kSeccionProgramas, "Actualizados");
+  sesion.lista_en_bytes = ini.Bytes(kSeccionProgramas, "ListaEnBytes");
   sesion.sincronizacion = ini.Lista(kSeccionProgramas, "Sincronizacion");
   return sesion;
 }

@@ -35,7 +35,9 @@ struct Sesion {
   // The identity and codes; its two arrays stay empty here.
   SesionAutenticada valores;
   std::optional<DatosUsuario> datos_usuario;
-  std::vector<std::string> actualizados;    // program files named by the update list
+  std::vector<std::string> actualizados;  // program files named by the update list
+  // The update list's bytes as they are sent, in place of the list Actualizados makes.
+  std::optional<TipoArregloByte> lista_en_bytes;
   std::vector<std::string> sincronizacion;  // program files sent as IDObjeto 1 entries
   TipoArregloSmallInt formatos;             // ArregloFormatos of a synchronization
 };
