@@ -11,14 +11,16 @@ import sys
 import tempfile
 from pathlib import Path
 
+import limits
+
 HERE = Path(__file__).resolve().parent
 
 
 def peak(command) -> int:
     """Runs `command` and returns its peak resident set in bytes, as GNU time reports it (a
     child's own figure from this process would include what a fork copies of this one)."""
-    result = subprocess.run(["/usr/bin/time", "-f", "%M", *command], stdout=subprocess.DEVNULL,
-                            stderr=subprocess.PIPE, text=True)
+    result = limits.run(["/usr/bin/time", "-f", "%M", *command], stdout=subprocess.DEVNULL,
+                        stderr=subprocess.PIPE, text=True)
     if result.returncode != 0:
         sys.exit(f"{command[0]} failed: {result.stderr}")
     return int(result.stderr.strip().splitlines()[-1]) * 1024
@@ -36,10 +38,10 @@ def main() -> None:
     item, archive = work / f"item-{args.size}.bin", work / f"item-{args.size}.7z"
     if not archive.exists():
         content = work / "content"
-        subprocess.run([sys.executable, HERE / "make_sync_content.py", content], check=True)
+        limits.run([sys.executable, HERE / "make_sync_content.py", content], check=True)
         text = b"".join(p.read_bytes() for p in sorted((content / "tablas").glob("*.tsv")))
         item.write_bytes((text * (args.size // len(text) + 1))[:args.size])
-        subprocess.run([tool, "compress", item, archive], check=True)
+        limits.run([tool, "compress", item, archive], check=True)
     out = work / "out.bin"
     mib = 1 << 20
     size = item.stat().st_size

@@ -21,6 +21,8 @@ import sys
 import tempfile
 import time
 
+import limits
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 
 
@@ -45,35 +47,37 @@ def installation(work: pathlib.Path, name: str, build: pathlib.Path, url: str) -
 
 def timed(argv, env) -> float:
     start = time.perf_counter()
-    subprocess.run(argv, env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    limits.run(limits.alone(argv), env=env, check=True, stdout=subprocess.DEVNULL,
+               stderr=subprocess.DEVNULL)
     return time.perf_counter() - start
 
 
 def first_show(folder: pathlib.Path, env, work: pathlib.Path) -> float:
     fbdir = work / "fb"
     fbdir.mkdir(exist_ok=True)
-    display = f":{90 + os.getpid() % 9}"
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "800x600x24", "-fbdir", str(fbdir),
-                             "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # Xvfb picks a display that no other server holds and writes its number to the pipe.
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24",
+                             "-fbdir", str(fbdir), "-nolisten", "tcp"], pass_fds=(write_end,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
     try:
+        with os.fdopen(read_end) as pipe:
+            display = ":" + pipe.readline().strip()
         screen = fbdir / "Xvfb_screen0"
-        for _ in range(100):
-            if screen.exists():
-                break
-            time.sleep(0.05)
         time.sleep(0.2)
         blank = screen.read_bytes()
         env = dict(env, DISPLAY=display)
         env.pop("QT_QPA_PLATFORM", None)
         start = time.perf_counter()
-        launcher = subprocess.Popen([str(folder / "LauncherXamuWEB.exe")], env=env,
+        launcher = subprocess.Popen(limits.alone([folder / "LauncherXamuWEB.exe"]), env=env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         shown = None
-        while launcher.poll() is None and shown is None:
+        while launcher.poll() is None and shown is None and time.perf_counter() - start < 60:
             if screen.read_bytes() != blank:
                 shown = time.perf_counter() - start
             time.sleep(0.002)
-        launcher.wait()
+        limits.wait(launcher)
         return shown if shown is not None else float("nan")
     finally:
         xvfb.terminate()
@@ -95,6 +99,7 @@ def main() -> None:
             url = service.stdout.readline().split()[-1]
             env = {k: v for k, v in os.environ.items() if not k.lower().endswith("_proxy")}
             env.update(QT_QPA_PLATFORM="offscreen", XAMU_CONTROL_INI=str(work / "none.ini"))
+            env = limits.unattended(env)
             launcher, sync, shows = [], [], []
             for i in range(args.rounds):
                 folder = installation(work, f"launcher{i}", build, url)

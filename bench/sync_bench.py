@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A synchronization through xamu-service over loopback, whole and in packets, beside curl
 fetching the same answers from the same service with the same requests on one kept-alive
-connection. Whole processes, wall time, fastest of --rounds.
+connection. Whole processes, wall time: the fastest and the median of --rounds, each command
+given --timeout seconds.
 
 Usage: sync_bench.py BUILD_DIR [--content DIR] [--sizes 250,4096,32767] [--rounds 3]
                       [--url URL --log FILE]
@@ -10,11 +11,14 @@ BUILD_DIR holds tools/xamu-service/xamu-service and tools/xamu-tool/xamu-tool. W
 """
 import argparse
 import json
+import statistics
 import subprocess
 import sys
 import tempfile
 import time
 from pathlib import Path
+
+import limits
 
 HERE = Path(__file__).resolve().parent
 ID_CLIENTE, ID_USUARIO = 17, 203
@@ -81,9 +85,9 @@ def curl_config(url: str, bodies) -> str:
     return "next\n".join(entries)
 
 
-def timed(command) -> float:
+def timed(command, timeout: float) -> float:
     start = time.perf_counter()
-    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    result = limits.run(command, timeout, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     elapsed = time.perf_counter() - start
     if result.returncode != 0:
         sys.exit(f"{command[0]} failed: {result.stderr.decode()}")
@@ -101,6 +105,8 @@ def main() -> None:
     parser.add_argument("--content")
     parser.add_argument("--sizes", default="250,4096,32767")
     parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--timeout", type=float, default=limits.TIMEOUT,
+                        help="seconds for each command")
     parser.add_argument("--log", help="the request log of a service started by hand; with --url")
     parser.add_argument("--url", help="a service already running on that content")
     args = parser.parse_args()
@@ -110,7 +116,7 @@ def main() -> None:
     work = Path(tempfile.mkdtemp(prefix="xamu-sync-bench-"))
     content = Path(args.content) if args.content else work / "content"
     if not args.content:
-        subprocess.run([sys.executable, HERE / "make_sync_content.py", content], check=True)
+        limits.run([sys.executable, HERE / "make_sync_content.py", content], check=True)
     log = Path(args.log) if args.log else work / "requests.log"
 
     service = None
@@ -123,27 +129,36 @@ def main() -> None:
         print(f"xamu-service start-up (content checked): {time.perf_counter() - start:.2f} s")
     try:
         sizes = [None] + [int(s) for s in args.sizes.split(",") if s]
-        print(f"{'answer':>10} {'packets':>8} {'xamu-tool':>10} {'curl':>9} {'ratio':>6} "
-              f"{'xamu/packet':>12} {'curl/packet':>12} {'up MB':>7} {'data MB':>8}")
+        # "tool" is xamu-tool as it is; "call" the same without the digests it prints, which
+        # the synchronization itself never takes: the call alone.
+        print(f"{'answer':>8} {'packets':>7} | {'tool':>7} {'call':>7} {'curl':>7} {'tool/c':>6} "
+              f"{'call/c':>6} | {'tool':>7} {'call':>7} {'curl':>7} {'tool/c':>6} {'call/c':>6} "
+              f"| {'data MB':>7}")
+        print(f"{'':>8} {'':>7} | {'fastest':^43} | {'median':^43} |")
         for size in sizes:
             before = count(log, "SincronizarTraerPaquetes")
             command = [tool_exe, "sincronizar", url, str(ID_CLIENTE), str(ID_USUARIO)]
             if size is not None:
                 command += ["--paquetes", str(size)]
-            xamu = min(timed(command) for _ in range(args.rounds))
+            call_times = [timed(command + ["--no-digest"], args.timeout)
+                          for _ in range(args.rounds)]
+            tool_times = [timed(command, args.timeout) for _ in range(args.rounds)]
             answer = json.loads(timed.last_output)
             data = sum(e["size"] for e in answer["entries"])
-            packets = 1 + (count(log, "SincronizarTraerPaquetes") - before) // args.rounds
+            packets = 1 + (count(log, "SincronizarTraerPaquetes") - before) // (2 * args.rounds)
             bodies = list(requests(size)) + [("SincronizarTraerPaquetes", fetch(k))
                                              for k in range(2, packets + 1)]
             config = work / "curl.config"
             config.write_text(curl_config(url, bodies))
-            curl = min(timed(["curl", "-s", "-S", "--fail-with-body", "-K", config])
-                       for _ in range(args.rounds))
-            up = sum(len(b.encode()) for _, b in bodies)
-            print(f"{'whole' if size is None else size:>10} {packets:>8} {xamu:>9.3f}s {curl:>8.3f}s "
-                  f"{xamu / curl:>6.2f} {xamu / packets * 1e3:>10.3f}ms {curl / packets * 1e3:>10.3f}ms "
-                  f"{up / 1e6:>7.2f} {data / 1e6:>8.2f}")
+            curl_times = [timed(["curl", "-s", "-S", "--fail-with-body", "-K", config], args.timeout)
+                          for _ in range(args.rounds)]
+            columns = []
+            for pick in (min, statistics.median):
+                t, c, u = pick(tool_times), pick(call_times), pick(curl_times)
+                columns.append(f"{t * 1e3:>5.0f}ms {c * 1e3:>5.0f}ms {u * 1e3:>5.0f}ms "
+                               f"{t / u:>6.2f} {c / u:>6.2f}")
+            print(f"{'whole' if size is None else size:>8} {packets:>7} | {columns[0]} | "
+                  f"{columns[1]} | {data / 1e6:>7.2f}")
     finally:
         if service is not None:
             service.terminate()

@@ -16,14 +16,16 @@ import tempfile
 import time
 from pathlib import Path
 
+import limits
+
 HERE = Path(__file__).resolve().parent
 
 
 def run(command) -> tuple[float, int, str]:
     """Wall time, peak resident bytes and standard output of one run."""
     start = time.perf_counter()
-    result = subprocess.run(["/usr/bin/time", "-f", "%M", *map(str, command)],
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    result = limits.run(["/usr/bin/time", "-f", "%M", *command],
+                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     elapsed = time.perf_counter() - start
     if result.returncode != 0:
         sys.exit(f"{command[0]} failed:\n{result.stdout}{result.stderr}")
@@ -43,7 +45,7 @@ def main() -> None:
     work = Path(tempfile.mkdtemp(prefix="xamu-worker-bench-"))
     content = Path(args.content) if args.content else work / "content"
     if not args.content:
-        subprocess.run([sys.executable, HERE / "make_sync_content.py", content], check=True)
+        limits.run([sys.executable, HERE / "make_sync_content.py", content], check=True)
 
     service = subprocess.Popen([build / "tools" / "xamu-service" / "xamu-service", "--content",
                                 content], stdout=subprocess.PIPE, text=True)
@@ -51,8 +53,8 @@ def main() -> None:
     mib = 1 << 20
     try:
         answer = 0
-        for line in subprocess.run([tool, "sincronizar", url, "17", "203"], check=True,
-                                   stdout=subprocess.PIPE, text=True).stdout.split('"size":')[1:]:
+        for line in limits.run([tool, "sincronizar", url, "17", "203"], check=True,
+                               stdout=subprocess.PIPE, text=True).stdout.split('"size":')[1:]:
             answer += int(line.split(",")[0])
         print(f"compressed answer {answer / mib:.1f} MiB")
         print(f"{'answer':>8} {'worker':>9} {'baseline':>9} {'ratio':>6} {'peak':>10} "

@@ -1,5 +1,8 @@
 #include "platform/process_memory.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -35,6 +38,16 @@ bool ResetPeakResident() {
   clear << "5";
   clear.close();
   return clear.good() && PeakResidentBytes() <= ResidentBytes() + (std::size_t{1} << 20);
+}
+
+void PreferHugePages(const void* data, std::size_t size) {
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t last = (start + size) & ~(kHugePage - 1);
+  if (data == nullptr || last <= first) return;
+  // Advice only: a kernel without huge pages refuses it, and the buffer works as before.
+  (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 }  // namespace xamu::platform

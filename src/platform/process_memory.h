@@ -12,4 +12,9 @@ std::size_t PeakResidentBytes();
 // not allow it.
 bool ResetPeakResident();
 
+// Asks the kernel to back the 2 MiB-aligned inside of a large buffer with huge pages, before
+// it is first written: megabytes of fresh memory then cost a few page faults instead of
+// thousands. Nothing for a small buffer, and a refusal changes nothing but the speed.
+void PreferHugePages(const void* data, std::size_t size);
+
 }  // namespace xamu::platform

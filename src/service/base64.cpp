@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/process_memory.h"
 #include "service/errors.h"
 
 namespace xamu {
@@ -87,7 +88,11 @@ void AppendBase64Lines(const TipoArregloByte& bytes, std::string& out) {
 }
 
 TipoArregloByte DecodeBase64(std::string_view text) {
-  TipoArregloByte out(text.size() / 4 * 3 + 3);
+  const std::size_t most = text.size() / 4 * 3 + 3;
+  TipoArregloByte out;
+  out.reserve(most);
+  platform::PreferHugePages(out.data(), most);
+  out.resize(most);
   std::uint8_t* o = out.data();
   unsigned buffer = 0;
   int bits = 0;

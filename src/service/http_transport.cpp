@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/ascii_text.h"
+#include "platform/process_memory.h"
 #include "platform/system_proxy.h"
 #include "platform/version.h"
 #include "service/errors.h"
@@ -51,7 +52,10 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     std::uint64_t length = 0;
     const std::string_view value = platform::TrimWhitespace(line.substr(15));
     const auto parsed = std::from_chars(value.data(), value.data() + value.size(), length);
-    if (parsed.ec == std::errc() && length <= kMaxHttpResponse) c->response.body.reserve(length);
+    if (parsed.ec == std::errc() && length <= kMaxHttpResponse) {
+      c->response.body.reserve(length);
+      platform::PreferHugePages(c->response.body.data(), length);
+    }
   }
   return size * count;
 }
@@ -76,6 +80,8 @@ HttpTransport::HttpTransport(HttpSettings settings)
   CURL* c = handle_->curl;
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, handle_->error);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  // Large answers come in a few reads instead of one per 16 KiB (libcurl's largest buffer).
+  curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 512L * 1024);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, settings_.timeout_ms);
   // The time-out is one of silence, not of the whole transfer: a long download that keeps
   // moving is not cut.

@@ -32,6 +32,20 @@ std::string_view NamespaceOf(pugi::xml_node node) {
   return {};
 }
 
+// How many times `c` occurs. memchr skips the long runs without it (the base64 text) many
+// bytes at a time; a plain count goes byte by byte and took longer than the parse.
+std::size_t Occurrences(std::string_view text, char c) {
+  std::size_t count = 0;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while ((p = static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)))) !=
+         nullptr) {
+    ++count;
+    ++p;
+  }
+  return count;
+}
+
 pugi::xml_node FirstElement(pugi::xml_node parent) {
   for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling()) {
     if (n.type() == pugi::node_element) return n;
@@ -104,8 +118,7 @@ SoapMessage::SoapMessage(std::string xml)
   // (with the index of ids), many times their text when they are small; counted before
   // anything is parsed, it may take 24 MiB and once more the text. With the arrays' budget and the
   // text itself, an answer holds at most 64 MiB and four times its size.
-  const std::size_t markup = 64 * static_cast<std::size_t>(std::ranges::count(xml_, '<')) +
-                             96 * static_cast<std::size_t>(std::ranges::count(xml_, '='));
+  const std::size_t markup = 64 * Occurrences(xml_, '<') + 96 * Occurrences(xml_, '=');
   if (markup > (std::size_t{24} << 20) + xml_.size()) {
     throw ESOAPResponseError("The answer has more markup than its size justifies");
   }

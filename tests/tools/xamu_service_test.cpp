@@ -674,6 +674,11 @@ TEST_F(XamuService, XamuToolSincronizarGivesTheSameEntriesWholeAndInPackets) {
       << verbose.err;
   EXPECT_NE(verbose.err.find("#Sincronizar proxy none: HTTP 200 in "), std::string::npos)
       << verbose.err;
+  // --no-digest: the same answer without the digests.
+  const testing::CommandResult bare = testing::RunCommand(
+      {XAMU_TOOL_PATH, "sincronizar", service_->Url(), "1", "2", "--no-digest"});
+  EXPECT_EQ(bare.out, std::regex_replace(whole.out, std::regex(R"(,"sha256":"[0-9a-f]{64}")"), ""));
+  EXPECT_EQ(CountLines(bare.out, "sha256"), 0u);
 
   SetFaults("[*]\nSoapFault=Servicio detenido\n");
   const testing::CommandResult fault =

@@ -27,6 +27,7 @@ struct SincronizarRequest {
   std::string cliente;
   std::string usuario;
   std::optional<std::string> paquetes;
+  bool digests = true;  // each entry's SHA-256, which the synchronization itself never takes
 };
 void Sincronizar(const SincronizarRequest& request);
 void Sync(const std::string& folder, const std::string& cliente, const std::string& usuario);

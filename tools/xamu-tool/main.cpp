@@ -155,6 +155,8 @@ int main(int argc, char** argv) {
   sync_service
       ->add_option("--paquetes", sincronizar.paquetes, "fetch the answer in packets of this size")
       ->type_name("TAMANO");
+  sync_service->add_flag("!--no-digest", sincronizar.digests,
+                         "leave out each entry's sha256, to time the call alone");
   verbosity(sync_service);
 
   std::string cliente, usuario;

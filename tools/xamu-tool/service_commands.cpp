@@ -68,13 +68,11 @@ void Sincronizar(const SincronizarRequest& request) {
   using Json = nlohmann::ordered_json;
   Json entries = Json::array();
   for (const Archivo1Sincronizacion& e : answer.entradas) {
-    entries.push_back({{"IDObjeto", e.IDObjeto},
-                       {"Nombre", e.Nombre},
-                       {"Longitud", e.Longitud},
-                       {"Fecha", e.Fecha},  // a NaN or infinite date prints as null
-                       {"date", IsoDate(e.Fecha)},
-                       {"size", e.Datos.size()},
-                       {"sha256", Sha256Hex(e.Datos)}});
+    Json entry = {{"IDObjeto", e.IDObjeto},   {"Nombre", e.Nombre},    {"Longitud", e.Longitud},
+                  {"Fecha", e.Fecha},  // a NaN or infinite date prints as null
+                  {"date", IsoDate(e.Fecha)}, {"size", e.Datos.size()}};
+    if (request.digests) entry["sha256"] = Sha256Hex(e.Datos);
+    entries.push_back(std::move(entry));
   }
   const Json out = {{"result", result},
                     {"CodigoError", answer.codes.CodigoError},
