@@ -113,13 +113,20 @@ struct Folder {
   std::uint64_t packed_streams = 0;
   std::uint64_t largest_unpack = 0;
   bool crc_defined = false;
+  std::uint32_t crc = 0;
 };
 
 struct StreamsInfo {
   std::uint64_t pack_position = 0;
   std::vector<std::uint64_t> pack_sizes;
   std::vector<Folder> folders;
+  std::vector<std::uint64_t> substreams;  // items per folder
+  std::optional<std::uint32_t> first_item_crc;
 };
+
+std::uint32_t Crc32At(std::span<const std::uint8_t> bytes) {
+  return static_cast<std::uint32_t>(DecodeLittleEndian(bytes.first(4)));
+}
 
 bool IsMethod(const Coder& coder, std::span<const std::uint8_t> id) {
   return std::equal(coder.id.begin(), coder.id.end(), id.begin(), id.end());
@@ -232,21 +239,20 @@ void ReadUnPackInfo(Cursor& c, StreamsInfo& info, std::uint64_t limit) {
     const std::uint8_t all = c.Byte();
     if (all != 0) {
       for (Folder& folder : info.folders) folder.crc_defined = true;
-      c.Take(4 * info.folders.size());
     } else {
       const auto bits = c.Take((info.folders.size() + 7) / 8);
-      std::uint64_t defined = 0;
       for (std::size_t i = 0; i < info.folders.size(); ++i) {
         info.folders[i].crc_defined = (bits[i / 8] >> (7 - i % 8)) & 1;
-        defined += info.folders[i].crc_defined;
       }
-      c.Take(4 * defined);
+    }
+    for (Folder& folder : info.folders) {
+      if (folder.crc_defined) folder.crc = Crc32At(c.Take(4));
     }
   }
 }
 
-void ReadSubStreamsInfo(Cursor& c, const StreamsInfo& info, std::uint64_t limit) {
-  std::vector<std::uint64_t> substreams(info.folders.size(), 1);
+void ReadSubStreamsInfo(Cursor& c, StreamsInfo& info, std::uint64_t limit) {
+  std::vector<std::uint64_t>& substreams = info.substreams;
   std::uint64_t id = c.Number();
   if (id == kNumUnPackStream) {
     std::uint64_t total = 0;
@@ -274,7 +280,16 @@ void ReadSubStreamsInfo(Cursor& c, const StreamsInfo& info, std::uint64_t limit)
       if (substreams[i] != 1 || !info.folders[i].crc_defined) digests += substreams[i];
     }
     if (digests > 8 * c.Remaining()) Refuse("a count of digests the header cannot hold");
-    SkipDigests(c, digests);
+    if (digests == 1 && substreams.size() == 1) {
+      // The one item's digest, when the folder has none of its own.
+      if (c.Byte() == 0 && (c.Take(1)[0] & 0x80) == 0) {
+        id = c.Number();
+        continue;
+      }
+      info.first_item_crc = Crc32At(c.Take(4));
+    } else {
+      SkipDigests(c, digests);
+    }
     id = c.Number();
   }
 }
@@ -290,6 +305,7 @@ StreamsInfo ReadStreamsInfo(Cursor& c, std::uint64_t data_size, std::uint64_t li
     ReadUnPackInfo(c, info, limit);
     id = c.Number();
   }
+  info.substreams.assign(info.folders.size(), 1);
   if (id == kSubStreamsInfo) {
     ReadSubStreamsInfo(c, info, limit);
     id = c.Number();
@@ -298,12 +314,24 @@ StreamsInfo ReadStreamsInfo(Cursor& c, std::uint64_t data_size, std::uint64_t li
   return info;
 }
 
-void SkipProperties(Cursor& c) {
-  for (std::uint64_t type = c.Number(); type != kEnd; type = c.Number()) c.Take(c.Number());
+// Skips the properties that follow; true when one of them marks items without data.
+bool SkipProperties(Cursor& c) {
+  bool empty_streams = false;
+  for (std::uint64_t type = c.Number(); type != kEnd; type = c.Number()) {
+    empty_streams = empty_streams || type == kEmptyStream;
+    c.Take(c.Number());
+  }
+  return empty_streams;
 }
 
-void CheckHeader(std::span<const std::uint8_t> header, std::uint64_t data_size,
-                 std::uint64_t limit) {
+struct Header {
+  StreamsInfo main;
+  bool empty_streams = false;
+};
+
+Header CheckHeader(std::span<const std::uint8_t> header, std::uint64_t data_size,
+                   std::uint64_t limit) {
+  Header result;
   Cursor c(header, data_size);
   c.Expect(kHeader);
   std::uint64_t id = c.Number();
@@ -316,7 +344,7 @@ void CheckHeader(std::span<const std::uint8_t> header, std::uint64_t data_size,
     id = c.Number();
   }
   if (id == kMainStreamsInfo) {
-    ReadStreamsInfo(c, data_size, limit);
+    result.main = ReadStreamsInfo(c, data_size, limit);
     id = c.Number();
   }
   if (id == kFilesInfo) {
@@ -324,10 +352,33 @@ void CheckHeader(std::span<const std::uint8_t> header, std::uint64_t data_size,
     const std::uint64_t items = c.Number();
     if (items > 8 * c.Remaining() + 8) Refuse("a count of items the header cannot hold");
     c.Justified(items, "items");
-    SkipProperties(c);
+    result.empty_streams = SkipProperties(c);
     id = c.Number();
   }
   if (id != kEnd) Refuse("an unknown property in the header");
+  return result;
+}
+
+// Item 0's place when the archive is one LZMA folder holding that one item.
+std::optional<SevenZipLzmaItem> SimpleLzmaItem(std::span<const std::uint8_t> archive,
+                                               const Header& header) {
+  const StreamsInfo& info = header.main;
+  if (header.empty_streams || info.folders.size() != 1 || info.pack_sizes.size() != 1 ||
+      info.substreams.size() != 1 || info.substreams[0] != 1) {
+    return std::nullopt;
+  }
+  const Folder& folder = info.folders[0];
+  if (folder.coders.size() != 1 || folder.packed_streams != 1 || folder.out_streams != 1 ||
+      !IsMethod(folder.coders[0], kMethodLzma) || folder.coders[0].properties.size() != 5) {
+    return std::nullopt;
+  }
+  SevenZipLzmaItem item;
+  item.packed = archive.subspan(kStartHeaderSize + static_cast<std::size_t>(info.pack_position),
+                                static_cast<std::size_t>(info.pack_sizes[0]));
+  std::copy_n(folder.coders[0].properties.begin(), 5, item.properties.begin());
+  item.size = folder.largest_unpack;
+  item.crc = folder.crc_defined ? std::optional<std::uint32_t>(folder.crc) : info.first_item_crc;
+  return item;
 }
 
 // Decodes a header that 7-Zip stored compressed, with LZMA or LZMA2 as it does.
@@ -370,7 +421,8 @@ TipoArregloByte DecodeHeader(std::span<const std::uint8_t> archive, const Stream
 
 }  // namespace
 
-void CheckSevenZipArchive(std::span<const std::uint8_t> archive, std::size_t limit) {
+std::optional<SevenZipLzmaItem> CheckSevenZipArchive(std::span<const std::uint8_t> archive,
+                                                     std::size_t limit) {
   if (archive.size() < kStartHeaderSize ||
       !std::equal(std::begin(kSignature), std::end(kSignature), archive.begin())) {
     Refuse("not a 7z archive");
@@ -382,20 +434,18 @@ void CheckSevenZipArchive(std::span<const std::uint8_t> archive, std::size_t lim
   const std::uint64_t size = LittleEndian64(archive, 20);
   const std::uint64_t data_size = archive.size() - kStartHeaderSize;
   if (offset > data_size || size > data_size - offset) Refuse("a header outside the archive");
-  if (size == 0) return;  // an archive without items
+  if (size == 0) return std::nullopt;  // an archive without items
   const auto header = archive.subspan(kStartHeaderSize + static_cast<std::size_t>(offset),
                                       static_cast<std::size_t>(size));
   if (LittleEndian32(archive, 28) != Crc32(header)) Refuse("a damaged header");
-  if (header[0] != kEncodedHeader) {
-    CheckHeader(header, data_size, limit);
-    return;
-  }
+  if (header[0] != kEncodedHeader)
+    return SimpleLzmaItem(archive, CheckHeader(header, data_size, limit));
   Cursor c(header, data_size);
   c.Byte();
   const StreamsInfo info =
       ReadStreamsInfo(c, data_size, std::min<std::uint64_t>(limit, kMaxHeaderSize));
   const TipoArregloByte decoded = DecodeHeader(archive, info);
-  CheckHeader(decoded, data_size, limit);
+  return SimpleLzmaItem(archive, CheckHeader(decoded, data_size, limit));
 }
 
 }  // namespace xamu

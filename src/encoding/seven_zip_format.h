@@ -33,6 +33,7 @@ enum PropertyId : std::uint8_t {
   kMTime = 0x14,
   kAttributes = 0x15,
   kEncodedHeader = 0x17,
+  kEmptyStream = 0x0E,
 };
 
 // Coder method ids.

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "encoding/compresion.h"
+#include "encoding/crc32.h"
 #include "encoding/errors.h"
+#include "encoding/lzma_decoder.h"
 #include "encoding/seven_zip.h"
 #include "encoding/seven_zip_check.h"
 
@@ -35,7 +37,7 @@ class ArchiveReader {
 
 void ExtractSevenZipItem0(std::span<const std::uint8_t> data, std::size_t limit,
                           const SevenZipSink& sink) {
-  CheckSevenZipArchive(data, limit);
+  (void)CheckSevenZipArchive(data, limit);
   ArchiveReader reader;
   archive* a = reader.get();
   if (archive_read_support_format_7zip(a) != ARCHIVE_OK) reader.Fail("no 7z support");
@@ -70,6 +72,15 @@ void ExtractSevenZipItem0(std::span<const std::uint8_t> data, std::size_t limit,
 }
 
 TipoArregloByte ExtractSevenZipItem0(std::span<const std::uint8_t> data, std::size_t limit) {
+  if (const std::optional<SevenZipLzmaItem> item = CheckSevenZipArchive(data, limit)) {
+    // The service's form: decoded into the item itself, with no dictionary beside it.
+    TipoArregloByte out;
+    DecodeLzma(item->packed, item->properties, static_cast<std::size_t>(item->size), out);
+    if (item->crc && Crc32(out) != *item->crc) {
+      throw ESevenZipError("7z: cannot extract the first item: CRC error");
+    }
+    return out;
+  }
   TipoArregloByte out;
   ExtractSevenZipItem0(
       data, limit,

@@ -6,8 +6,10 @@
 #include "encoding/compresion.h"
 #include "encoding/crc32.h"
 #include "encoding/errors.h"
+#include "encoding/lzma_decoder.h"
 #include "encoding/reader.h"
 #include "encoding/seven_zip.h"
+#include "encoding/seven_zip_check.h"
 #include "encoding/zlib_codec.h"
 #include "support/bytes.h"
 #include "support/peak_memory.h"
@@ -151,6 +153,34 @@ TEST(DescomprimirArreglo, RaisesForA7zArchiveThatDoesNotExtractAndEmptiesTheArra
       EXPECT_NE(std::string(e.what()), "");
     }
     EXPECT_TRUE(arreglo.empty());
+  }
+}
+
+// Our archives are decoded into the item itself: damaged or cut LZMA data is refused, never
+// handed on as an item.
+TEST(SevenZipReader, DamagedOrCutLzmaDataIsRefused) {
+  const TipoArregloByte data = SampleData(200000, 5);
+  const TipoArregloByte archive = WriteSevenZipArchive(data, 0);
+  const std::optional<SevenZipLzmaItem> item = CheckSevenZipArchive(archive, kDecompressionLimit);
+  ASSERT_TRUE(item.has_value()) << "our own archive has the simple form";
+  EXPECT_EQ(item->size, data.size());
+  EXPECT_EQ(ExtractSevenZipItem0(archive, kDecompressionLimit), data);
+
+  TipoArregloByte out;
+  for (const std::size_t cut : {std::size_t{1}, std::size_t{100}, item->packed.size() / 2}) {
+    EXPECT_THROW(DecodeLzma(item->packed.first(item->packed.size() - cut), item->properties,
+                            data.size(), out),
+                 ESevenZipError)
+        << cut << " bytes cut";
+  }
+  // A size beyond what the data holds.
+  EXPECT_THROW(DecodeLzma(item->packed, item->properties, data.size() + 1000, out), ESevenZipError);
+
+  // A damaged byte: the data no longer decodes, or no longer matches its CRC.
+  for (const std::size_t at : {std::size_t{10}, item->packed.size() / 2}) {
+    TipoArregloByte damaged = archive;
+    damaged[static_cast<std::size_t>(item->packed.data() - archive.data()) + at] ^= 0x55;
+    EXPECT_THROW(ExtractSevenZipItem0(damaged, kDecompressionLimit), ESevenZipError) << at;
   }
 }
 

@@ -76,6 +76,12 @@ TEST_F(SevenZipInterop, ArchivesOfTheCliGiveTheirFirstItem) {
   const CliForm forms[] = {
       {"default LZMA2 with encoded header", {}},
       {"LZMA level 9", {"-m0=LZMA", "-mx9"}},
+      // The literal and position bits at their edges, a dictionary smaller than the item, and
+      // an end marker after the item: LZMA as our own decoder reads it.
+      {"LZMA lc0 lp2 pb0", {"-m0=LZMA:lc0:lp2:pb0"}},
+      {"LZMA lc8 pb4", {"-m0=LZMA:lc8:pb4"}},
+      {"LZMA with a 64 KiB dictionary", {"-m0=LZMA:d64k"}},
+      {"LZMA with an end marker", {"-m0=LZMA:eos"}},
       {"plain header", {"-mhc=off"}},
       {"PPMd", {"-m0=PPMd"}},
       {"BZip2", {"-m0=BZip2"}},
