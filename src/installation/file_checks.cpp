@@ -38,8 +38,7 @@ bool FechaGrabadaCercana(const std::string& path, double esperada, platform::Fil
 }
 
 bool PuedeGrabarEnCarpeta(const std::string& folder, platform::FileSystem& archivos) {
-  const std::optional<std::string> temp = archivos.CreateTempFile(folder, "DA");
-  return temp && archivos.DeleteFile(*temp);
+  return archivos.CanCreateFileIn(folder);
 }
 
 }  // namespace xamu

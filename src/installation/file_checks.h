@@ -5,8 +5,8 @@
 #include "platform/file_system_interface.h"
 
 // The checks of a file just written (fresh, dated as asked) and the folder write probe of
-// the format synchronization (not the installation's write-permission probe, which creates
-// ChecK.TMP in every subfolder). Each answers as a value and raises nothing.
+// the format synchronization (not the installation's write-permission probe, which probes
+// every subfolder). Each answers as a value and raises nothing.
 namespace xamu {
 
 // The file exists and its last write lies within 30 whole minutes of the local clock,
@@ -22,7 +22,7 @@ void FijarFechaDos(const std::string& path, double date, platform::FileSystem& a
 // The file's date can be read back and lies within 30 whole minutes of `esperada`.
 bool FechaGrabadaCercana(const std::string& path, double esperada, platform::FileSystem& archivos);
 
-// A temporary file "DA....TMP" can be created in the folder and deleted again.
+// Whether a file can be created in the folder, the probe leaving nothing there.
 bool PuedeGrabarEnCarpeta(const std::string& folder,
                           platform::FileSystem& archivos = platform::RealFileSystem());
 

@@ -22,8 +22,6 @@ inline constexpr const char* kNombreAplicacion = "XamuWEB.exe";
 inline constexpr const char* kArchivoConfiguracion = "XAMUwebIP.ini";
 // The language file.
 inline constexpr const char* kArchivoIdioma = "XamuWin.ini";
-// The installation's write-permission probe, created and deleted in every folder.
-inline constexpr const char* kArchivoPrueba = "ChecK.TMP";
 
 // `folder` + `name`, with a separator between unless `folder` ends with one (an empty
 // folder is the root, as a path that begins with the separator).

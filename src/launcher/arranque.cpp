@@ -9,6 +9,13 @@ void LeerInstalacion(EstadoLanzador& estado, const ProxySistemaPara& proxy_siste
   CargarMensajes(estado.Mensajes, estado.Idioma);
 }
 
+void BarrerRestos(const std::string& RutaAplicacion, platform::FileSystem& archivos) {
+  for (const char* carpeta :
+       {"", kCarpetaWork1, kCarpetaComp, kCarpetaArchivosCDS, kCarpetaTemporales}) {
+    (void)archivos.RemoveLeftoverTempFiles(RutaAplicacion + carpeta);
+  }
+}
+
 Inventario TomarInventario(EstadoLanzador& estado, platform::FileSystem& archivos) {
   Inventario inventario = ConstruirInventario(ListarInventario(estado.RutaAplicacion, archivos));
   estado.ArregloArchivosLocales = inventario.ArregloArchivosLocales;

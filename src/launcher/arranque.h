@@ -15,6 +15,11 @@ void LeerInstalacion(EstadoLanzador& estado,
                      const ProxySistemaPara& proxy_sistema = ProxySistemaDelEscritorio,
                      platform::FileSystem& archivos = platform::RealFileSystem());
 
+// Removes what interrupted replacements and probes left in the installation's folders. Only
+// for a process that knows no other copy is running, whose files in progress it would take.
+void BarrerRestos(const std::string& RutaAplicacion,
+                  platform::FileSystem& archivos = platform::RealFileSystem());
+
 // The inventory of RutaAplicacion: its lists kept in the state (ArregloArchivosLocales,
 // ArregloArchivosCDS), the whole returned for the session.
 Inventario TomarInventario(EstadoLanzador& estado,

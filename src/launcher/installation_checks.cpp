@@ -26,7 +26,7 @@ void ListarSubcarpetas(const std::string& folder, TCarpetas& carpetas,
 }
 
 bool PuedeCrearArchivo(const std::string& folder, platform::FileSystem& archivos) {
-  return archivos.CreateAndDeleteProbeFile(JoinPath(folder, kArchivoPrueba));
+  return archivos.CanCreateFileIn(folder);
 }
 
 bool VerificarPermisoEscritura(const std::string& folder, std::string* failed,

@@ -20,7 +20,8 @@ using TCarpetas = std::vector<std::string>;
 void ListarSubcarpetas(const std::string& folder, TCarpetas& carpetas,
                        platform::FileSystem& archivos = platform::RealFileSystem());
 
-// Creates and deletes the probe file ChecK.TMP in `folder`; fails when one is left there.
+// Whether a file can be created in `folder`, the probe leaving nothing there whatever
+// happens (CanCreateFileIn).
 bool PuedeCrearArchivo(const std::string& folder,
                        platform::FileSystem& archivos = platform::RealFileSystem());
 

@@ -141,11 +141,8 @@ void Lanzador::Secuencia() {
     salidas_.TerminarAplicacion();
     return;
   }
-  // No other copy runs: what an interrupted replacement left in our folders is ours to remove.
-  for (const std::string& carpeta :
-       {ruta, ruta + kCarpetaWork1, ruta + kCarpetaComp, ruta + kCarpetaArchivosCDS}) {
-    (void)archivos_.RemoveLeftoverTempFiles(carpeta);
-  }
+  // No other copy runs: what an interrupted replacement or probe left is ours to remove.
+  BarrerRestos(ruta, archivos_);
   const Inventario inventario = TomarInventario(estado_, archivos_);
 
   try {

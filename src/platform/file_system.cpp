@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -153,31 +154,21 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, std::string_view 
   return entries;
 }
 
-bool CreateAndDeleteProbeFile(const std::string& path) {
-  const std::string resolved = ResolveCaseInsensitive(path);
-  const Descriptor fd(open(resolved.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600));
-  if (fd.get() < 0) return false;
-  unlink(resolved.c_str());
-  return true;
-}
-
-std::optional<std::string> CreateTempFile(const std::string& folder, std::string_view prefix) {
-  std::string base = ResolveCaseInsensitive(folder);
-  if (!base.empty() && base.back() != kPathSeparator) base += kPathSeparator;
-  auto unique =
-      static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count() & 0xFFFF);
-  for (int attempt = 0; attempt < 0x10000; ++attempt, ++unique) {
-    char number[8];
-    std::snprintf(number, sizeof number, "%X", (unique & 0xFFFF) == 0 ? 1u : unique & 0xFFFF);
-    const std::string path = base + std::string(prefix) + number + ".TMP";
-    const int fd = open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      close(fd);
-      return path;
-    }
-    if (errno != EEXIST) return std::nullopt;
+bool CanCreateFileIn(const std::string& folder) {
+  const std::string resolved = ResolveCaseInsensitive(folder);
+  if (const Descriptor fd(open(resolved.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+      fd.get() >= 0) {
+    return true;
   }
-  return std::nullopt;
+  // Only a file system without unnamed files gets a named one; any other refusal is the answer.
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+  std::string path = resolved;
+  if (!path.empty() && path.back() != kPathSeparator) path += kPathSeparator;
+  path += std::string(".probe") + kTempFileMark + "XXXXXX";
+  const Descriptor fd(mkostemp(path.data(), O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  unlink(path.c_str());
+  return true;
 }
 
 Outcome DeleteFile(const std::string& path) {
@@ -250,7 +241,11 @@ void ReplaceFileAtomicallyInPieces(const std::string& path,
   struct stat st {};
   const bool keeps_mode = lstat(target.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
   const mode_t mode = keeps_mode ? (st.st_mode & 07777) : new_file_mode;
-  std::string temp = Folder(target) + "." + FileNamePart(target) + kTempFileMark + "XXXXXX";
+  // The target's name is cut where the whole would pass the longest name the file system
+  // takes, so that every name it takes can be replaced; the six random letters keep it unique.
+  constexpr std::size_t kRoom = NAME_MAX - 1 - std::char_traits<char>::length(kTempFileMark) - 6;
+  std::string temp =
+      Folder(target) + "." + FileNamePart(target).substr(0, kRoom) + kTempFileMark + "XXXXXX";
   const auto fail = [&](const char* what) {
     const std::string reason = std::strerror(errno);
     unlink(temp.c_str());
@@ -273,6 +268,21 @@ void ReplaceFileAtomicallyInPieces(const std::string& path,
   if (rename(temp.c_str(), target.c_str()) != 0) fail("cannot replace");
 }
 
+namespace {
+
+// The probe files that launchers before unnamed probes made and, killed at the wrong moment,
+// left: ChecK.TMP, and DA followed by up to four hex digits and .TMP.
+bool IsOldProbeFile(std::string_view name) {
+  if (EqualsIgnoringCase(name, "ChecK.TMP")) return true;
+  if (name.size() < 7 || name.size() > 10 || !name.starts_with("DA") || !name.ends_with(".TMP")) {
+    return false;
+  }
+  return std::all_of(name.begin() + 2, name.end() - 4,
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+}  // namespace
+
 std::size_t RemoveLeftoverTempFiles(const std::string& folder) {
   std::size_t removed = 0;
   std::error_code error;
@@ -281,10 +291,11 @@ std::size_t RemoveLeftoverTempFiles(const std::string& folder) {
     const std::size_t mark = name.rfind(kTempFileMark);
     const std::size_t suffix = mark + std::string_view(kTempFileMark).size();
     const bool ours =
-        name.size() > 1 && name[0] == '.' && mark != std::string::npos && mark > 1 &&
-        name.size() == suffix + 6 &&
-        std::all_of(name.begin() + static_cast<std::ptrdiff_t>(suffix), name.end(),
-                    [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+        IsOldProbeFile(name) ||
+        (name.size() > 1 && name[0] == '.' && mark != std::string::npos && mark > 1 &&
+         name.size() == suffix + 6 &&
+         std::all_of(name.begin() + static_cast<std::ptrdiff_t>(suffix), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }));
     std::error_code kind_error;
     if (ours && entry.is_regular_file(kind_error) && !entry.is_symlink(kind_error) &&
         unlink(entry.path().c_str()) == 0) {

@@ -62,13 +62,11 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, std::string_view 
 
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
-// Creates `path` as a new file (failing when any file of that name exists, whatever its
-// letter case), then closes and deletes it. True when the creation succeeded.
-bool CreateAndDeleteProbeFile(const std::string& path);
-
-// Creates a new empty file named prefix + hex number + ".TMP" in `folder`, retrying on
-// collisions; its path, or empty when no file can be created there.
-std::optional<std::string> CreateTempFile(const std::string& folder, std::string_view prefix);
+// Whether a file can be created in `folder`. The file made to find out never has a name
+// (O_TMPFILE), so nothing is left behind whatever happens to the process; where the file
+// system cannot make one, a file with a temporary file's mark is made and deleted at once,
+// and a start's sweep removes it should the process die in between.
+bool CanCreateFileIn(const std::string& folder);
 
 Outcome DeleteFile(const std::string& path);
 
@@ -101,8 +99,9 @@ void ReplaceFileAtomicallyInPieces(const std::string& path,
 // of its temporary file ".NAME.xamu-XXXXXX", so that a leftover one is known for ours.
 inline constexpr const char* kTempFileMark = ".xamu-";
 
-// Removes from `folder` the temporary files that an interrupted ReplaceFileAtomically left
-// (regular files named by its pattern, never a link) and returns how many.
+// Removes from `folder` the temporary files that an interrupted ReplaceFileAtomically or
+// probe left (regular files named by the pattern, never a link), and the probe files that
+// older launchers left (ChecK.TMP, DA and hex digits .TMP); returns how many.
 std::size_t RemoveLeftoverTempFiles(const std::string& folder);
 
 // A new empty folder of this process's own in the system's temporary folder; empty when

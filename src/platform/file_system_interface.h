@@ -29,12 +29,10 @@ class FileSystem {
   virtual Outcome CreateFolder(const std::string& path) = 0;
   virtual std::vector<FolderEntry> ListFolder(const std::string& folder,
                                               std::string_view pattern) = 0;
-  virtual std::optional<std::string> CreateTempFile(const std::string& folder,
-                                                    std::string_view prefix) = 0;
   virtual Outcome DeleteFile(const std::string& path) = 0;
   virtual Outcome CopyFile(const std::string& source, const std::string& target) = 0;
   virtual std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path) = 0;
-  virtual bool CreateAndDeleteProbeFile(const std::string& path) = 0;
+  virtual bool CanCreateFileIn(const std::string& folder) = 0;
   virtual std::size_t RemoveLeftoverTempFiles(const std::string& folder) = 0;
   // Raises EInOutError.
   virtual void ReplaceFileAtomically(const std::string& path,

@@ -22,10 +22,6 @@ class PosixFileSystem final : public FileSystem {
                                       std::string_view pattern) override {
     return platform::ListFolder(folder, pattern);
   }
-  std::optional<std::string> CreateTempFile(const std::string& folder,
-                                            std::string_view prefix) override {
-    return platform::CreateTempFile(folder, prefix);
-  }
   Outcome DeleteFile(const std::string& path) override { return platform::DeleteFile(path); }
   Outcome CopyFile(const std::string& source, const std::string& target) override {
     return platform::CopyFile(source, target);
@@ -33,8 +29,8 @@ class PosixFileSystem final : public FileSystem {
   std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path) override {
     return platform::ReadFileBytes(path);
   }
-  bool CreateAndDeleteProbeFile(const std::string& path) override {
-    return platform::CreateAndDeleteProbeFile(path);
+  bool CanCreateFileIn(const std::string& folder) override {
+    return platform::CanCreateFileIn(folder);
   }
   std::size_t RemoveLeftoverTempFiles(const std::string& folder) override {
     return platform::RemoveLeftoverTempFiles(folder);

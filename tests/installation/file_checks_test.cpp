@@ -37,17 +37,17 @@ TEST(ArchivoRecienGrabado, ThirtyWholeMinutesEitherWay) {
   EXPECT_FALSE(ArchivoRecienGrabado(dir.File("missing.cds")));
 }
 
-TEST(PuedeGrabarEnCarpeta, CreatesAndDeletesATemporaryFile) {
+TEST(PuedeGrabarEnCarpeta, ProbesAndLeavesNothing) {
   testing::TempDir dir;
   EXPECT_TRUE(PuedeGrabarEnCarpeta(dir.Path().string()));
   EXPECT_TRUE(platform::ListFolder(dir.Path().string(), "*.*").empty());
   EXPECT_FALSE(PuedeGrabarEnCarpeta(dir.File("missing")));
 }
 
-TEST(PuedeGrabarEnCarpeta, AProbeFileThatCannotBeDeletedFailsTheFolder) {
+TEST(PuedeGrabarEnCarpeta, AFolderTheProbeRefusesFails) {
   testing::TempDir dir;
   testing::FaultyFileSystem files;
-  files.FailFrom(testing::FaultyFileSystem::Call::kDeleteFile, 1, "Device or resource busy");
+  files.FailFrom(testing::FaultyFileSystem::Call::kProbeFile, 1, "Permission denied");
   EXPECT_FALSE(PuedeGrabarEnCarpeta(dir.Path().string(), files));
 }
 

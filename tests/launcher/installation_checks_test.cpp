@@ -47,17 +47,16 @@ TEST_F(InstallationFolder, SubfoldersAreListedDepthFirstWithoutTheSkippedOnes) {
   EXPECT_TRUE(platform::SetNormalAttributes(Path("ReadOnly")));
 }
 
-TEST_F(InstallationFolder, ProbeFailsOnALeftoverTestFileInAnyProbedFolder) {
+// The probe leaves nothing in the folders it probes, and an older launcher's leftover
+// probe file no longer makes it fail.
+TEST_F(InstallationFolder, TheProbeLeavesNothingAndALeftoverDoesNotStopIt) {
   Folder("Comp");
   Folder("Comp/Deep");
-  Folder(".hidden");
+  std::ofstream(Path("Comp/Deep/ChecK.TMP")) << "";
   std::string failed;
-  EXPECT_TRUE(VerificarPermisoEscritura(Path(), &failed));
-  std::ofstream(Path(".hidden/ChecK.TMP")) << "";
-  EXPECT_TRUE(VerificarPermisoEscritura(Path())) << "a hidden folder is not probed";
-  std::ofstream(Path("Comp/Deep/check.tmp")) << "";
-  EXPECT_FALSE(VerificarPermisoEscritura(Path(), &failed));
-  EXPECT_EQ(failed, Path("Comp/Deep"));
+  EXPECT_TRUE(VerificarPermisoEscritura(Path(), &failed)) << failed;
+  EXPECT_EQ(platform::ListFolder(Path("Comp/Deep") + "/", "*.*").size(), 1u)
+      << "only the leftover is there";
   EXPECT_TRUE(PuedeCrearArchivo(Path("Comp")));
   EXPECT_FALSE(PuedeCrearArchivo(Path("Missing")));
 }

@@ -67,17 +67,22 @@ TEST_F(Arranque, WhileTheWorkerRunsTheTimerStepCyclesTheBarThroughOneToHundred) 
   EXPECT_EQ(positions[101], 2);
 }
 
-TEST_F(Arranque, AStartRemovesWhatAnInterruptedReplacementLeft) {
+TEST_F(Arranque, AStartRemovesWhatAnInterruptedReplacementOrProbeLeft) {
   Session("", kSinProgramas);
   fs::create_directories(install_ / "ArchivosCDS");
-  const fs::path leftover = install_ / "ArchivosCDS" / ".Paises.cds.xamu-Ab12Cd";
+  for (const char* sub : {"Temporales", "Comp", "Work1"}) fs::create_directories(install_ / sub);
+  const fs::path leftovers[] = {install_ / "ArchivosCDS" / ".Paises.cds.xamu-Ab12Cd",
+                                install_ / "ChecK.TMP", install_ / "Comp" / "ChecK.TMP",
+                                install_ / "Temporales" / "DA3F2.TMP",
+                                install_ / "Work1" / ".probe.xamu-Zz9Zz9"};
   const fs::path own = install_ / "ArchivosCDS" / ".notas";
-  std::ofstream(leftover) << std::string(1000, 'x');
+  for (const fs::path& leftover : leftovers) std::ofstream(leftover) << std::string(1000, 'x');
   std::ofstream(own) << "the user's";
   StartService();
   Run();
   EXPECT_TRUE(proceso_terminado);
-  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_EQ(Shown(), "") << "a leftover probe file no longer stops the start";
+  for (const fs::path& leftover : leftovers) EXPECT_FALSE(fs::exists(leftover)) << leftover;
   EXPECT_TRUE(fs::exists(own));
 }
 

@@ -1,12 +1,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "support/temp_dir.h"
@@ -115,26 +119,36 @@ TEST(ListFolder, ListsMatchingEntriesWithTheirAttributes) {
   EXPECT_TRUE(ListFolder(dir.File("missing"), "*.*").empty());
 }
 
-TEST(ProbeFile, IsCreatedExclusivelyAndDeleted) {
+TEST(WriteProbe, AnswersForTheFolderAndLeavesNothing) {
   testing::TempDir dir;
-  EXPECT_TRUE(CreateAndDeleteProbeFile(dir.File("ChecK.TMP")));
-  EXPECT_TRUE(ListFolder(dir.Path().string(), "*.*").empty()) << "the probe file is gone";
-  Touch(dir.File("check.tmp"));
-  EXPECT_FALSE(CreateAndDeleteProbeFile(dir.File("ChecK.TMP"))) << "a leftover in any letter case";
-  EXPECT_FALSE(CreateAndDeleteProbeFile(dir.File("missing/ChecK.TMP")));
+  EXPECT_TRUE(CanCreateFileIn(dir.Path().string()));
+  EXPECT_TRUE(ListFolder(dir.Path().string(), "*.*").empty());
+  // An old launcher's leftover no longer stands in the way.
+  Touch(dir.File("ChecK.TMP"));
+  EXPECT_TRUE(CanCreateFileIn(dir.Path().string()));
+  EXPECT_FALSE(CanCreateFileIn(dir.File("missing")));
+  Touch(dir.File("file"));
+  EXPECT_FALSE(CanCreateFileIn(dir.File("file"))) << "a file is no folder";
 }
 
-TEST(CreateTempFile, MakesDistinctNewFilesWithThePrefix) {
+// Killed at any instant of its probes, a process leaves no file behind: the probe's file
+// never has a name. Each child probes in a loop until it is killed.
+TEST(WriteProbe, AKillAtAnyInstantLeavesNoFile) {
   testing::TempDir dir;
-  const auto first = CreateTempFile(dir.Path().string(), "DA");
-  const auto second = CreateTempFile(dir.Path().string(), "DA");
-  ASSERT_TRUE(first && second);
-  EXPECT_NE(*first, *second);
-  for (const std::string& path : {*first, *second}) {
-    EXPECT_TRUE(MatchesPattern(FileNamePart(path), "DA*.TMP")) << path;
-    EXPECT_TRUE(FileExists(path));
+  const std::string folder = dir.Path().string();
+  for (int kill_after_us : {0, 50, 200, 500, 1000, 1500, 2000, 3000, 5000, 8000}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) (void)CanCreateFileIn(folder);
+    }
+    usleep(static_cast<useconds_t>(kill_after_us));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(Names(ListFolder(folder, "*.*")), std::vector<std::string>{})
+        << "killed after " << kill_after_us << " us";
   }
-  EXPECT_FALSE(CreateTempFile(dir.File("missing"), "DA").has_value());
 }
 
 TEST(ReplaceFileAtomically, ReplacesWholeOrNotAtAll) {
@@ -161,6 +175,21 @@ TEST(ReplaceFileAtomically, ReplacesWholeOrNotAtAll) {
   EXPECT_EQ(copied.st_mtim.tv_nsec, 500000000);
   EXPECT_FALSE(CopyFile(dir.File("missing"), dir.File("copy.cds")));
   EXPECT_EQ(ReadFileBytes(dir.File("copy.cds")), second) << "a failed copy leaves the target";
+}
+
+// Every name the file system takes can be replaced, the longest too: the temporary file's
+// name beside it is cut to fit.
+TEST(ReplaceFileAtomically, TakesNamesUpToTheLongestTheFileSystemTakes) {
+  testing::TempDir dir;
+  for (const std::size_t length : {std::size_t{238}, std::size_t{247}, std::size_t{255}}) {
+    const std::string path = dir.File(std::string(length - 4, 'n') + ".cds");
+    const std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(length)};
+    ReplaceFileAtomically(path, bytes);
+    ReplaceFileAtomically(path, bytes);
+    EXPECT_EQ(ReadFileBytes(path), bytes) << length;
+  }
+  EXPECT_THROW(ReplaceFileAtomically(dir.File(std::string(256, 'n')), std::vector<std::uint8_t>{1}),
+               EInOutError);
 }
 
 // Written a piece at a time; a producer that fails leaves the file and nothing beside it.
@@ -197,12 +226,17 @@ TEST(FailedCalls, KeepTheSystemsReason) {
 
 TEST(LeftoverTempFiles, OnlyThoseOfAnInterruptedReplaceAreRemoved) {
   testing::TempDir dir;
-  const std::vector<std::string> ours = {".Paises.cds.xamu-Ab12Cd", ".XAMUwebIP.ini.xamu-000000"};
+  const std::vector<std::string> ours = {".Paises.cds.xamu-Ab12Cd", ".XAMUwebIP.ini.xamu-000000",
+                                         ".probe.xamu-q1W2e3",
+                                         // Older launchers' probes.
+                                         "ChecK.TMP", "DA1F.TMP", "DAFFFF.TMP", "DA0.TMP"};
   const std::vector<std::string> others = {".Paises.cds.xamu-Ab12C",  // one character short
                                            "Paises.cds.xamu-Ab12Cd",  // not hidden
                                            ".Paises.cds.Ab12Cd",      // no mark
                                            ".xamu-Ab12Cd",            // no target's name
-                                           "Paises.cds"};
+                                           "Paises.cds",
+                                           "DATOS.TMP",  // not hex digits
+                                           "DA12345.TMP"};
   for (const auto& name : ours) std::ofstream(dir.File(name)) << "left";
   for (const auto& name : others) std::ofstream(dir.File(name)) << "kept";
   // A link by the pattern is not followed, nor removed.

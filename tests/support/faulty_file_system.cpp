@@ -49,12 +49,6 @@ std::vector<platform::FolderEntry> FaultyFileSystem::ListFolder(const std::strin
   return real_->ListFolder(folder, pattern);
 }
 
-std::optional<std::string> FaultyFileSystem::CreateTempFile(const std::string& folder,
-                                                            std::string_view prefix) {
-  if (Fault(Call::kCreateTempFile)) return std::nullopt;
-  return real_->CreateTempFile(folder, prefix);
-}
-
 Outcome FaultyFileSystem::DeleteFile(const std::string& path) {
   if (auto reason = Fault(Call::kDeleteFile)) return Outcome::Failure(*reason);
   if (keep_deleted_) return Outcome();
@@ -85,9 +79,9 @@ std::optional<std::vector<std::uint8_t>> FaultyFileSystem::ReadFileBytes(const s
   return real_->ReadFileBytes(path);
 }
 
-bool FaultyFileSystem::CreateAndDeleteProbeFile(const std::string& path) {
+bool FaultyFileSystem::CanCreateFileIn(const std::string& folder) {
   if (Fault(Call::kProbeFile)) return false;
-  return real_->CreateAndDeleteProbeFile(path);
+  return real_->CanCreateFileIn(folder);
 }
 
 std::size_t FaultyFileSystem::RemoveLeftoverTempFiles(const std::string& folder) {

@@ -19,11 +19,10 @@ class FaultyFileSystem : public platform::FileSystem {
     kSetAttributes,  // normal and read-only alike
     kCreateFolder,
     kListFolder,
-    kCreateTempFile,
     kDeleteFile,
     kCopyFile,
     kReadFile,
-    kProbeFile,  // the probe created and deleted
+    kProbeFile,  // a folder probed for a file's creation
     kRemoveLeftovers,
     kReplaceFile,
     kLastWriteTime,
@@ -45,12 +44,10 @@ class FaultyFileSystem : public platform::FileSystem {
   platform::Outcome CreateFolder(const std::string& path) override;
   std::vector<platform::FolderEntry> ListFolder(const std::string& folder,
                                                 std::string_view pattern) override;
-  std::optional<std::string> CreateTempFile(const std::string& folder,
-                                            std::string_view prefix) override;
   platform::Outcome DeleteFile(const std::string& path) override;
   platform::Outcome CopyFile(const std::string& source, const std::string& target) override;
   std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path) override;
-  bool CreateAndDeleteProbeFile(const std::string& path) override;
+  bool CanCreateFileIn(const std::string& folder) override;
   std::size_t RemoveLeftoverTempFiles(const std::string& folder) override;
   void ReplaceFileAtomically(const std::string& path,
                              std::initializer_list<std::span<const std::uint8_t>> parts,

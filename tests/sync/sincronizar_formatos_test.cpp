@@ -124,7 +124,7 @@ TEST_F(Driver, TheFirstFolderThatCannotBeWrittenStopsEverything) {
     testing::Installation in;
     testing::WholeAnswerService service;
     service.entradas = {Entry(1, "XamuReportes.exe", kPrograma)};
-    in.files.FailFrom(Call::kCreateTempFile, c.probe, "Permission denied");
+    in.files.FailFrom(Call::kProbeFile, c.probe, "Permission denied");
     const Result r = RunDriver(in.Entorno(service), in.ruta);
     EXPECT_EQ(r.texto_error, "Folder: " + in.ruta + c.folder + "is write protected");
     EXPECT_EQ(r.CodigoError, 0);

@@ -63,7 +63,7 @@ TEST_F(Worker, EveryFailureEndsWithItsTextCodeAndAFullBar) {
        788,
        "Exception class name = ESOAPHTTPException\nException message = Connection refused\n1 / 1"},
       {"a folder that cannot be written",
-       [](auto& in, auto&) { in.files.FailFrom(Call::kCreateTempFile, 1, "Permission denied"); },
+       [](auto& in, auto&) { in.files.FailFrom(Call::kProbeFile, 1, "Permission denied"); },
        788, "Folder: {ruta}is write protected"},
       {"a staged file not copied",
        [](auto& in, auto& s) {
@@ -74,7 +74,7 @@ TEST_F(Worker, EveryFailureEndsWithItsTextCodeAndAFullBar) {
       {"a staged file not deleted",
        [](auto& in, auto& s) {
          s.entradas = {Entry(1, "A.dll", {'a'})};
-         in.files.FailFrom(Call::kDeleteFile, 6);  // after the five probes
+         in.files.FailFrom(Call::kDeleteFile, 1);
        },
        788, "NoBorra: A.dll"},
       {"a confirmation that answers a code",

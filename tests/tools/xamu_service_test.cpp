@@ -808,7 +808,13 @@ TEST_F(XamuToolSync, InstallsEveryTableAndProgramFileWholeAndInPackets) {
   WriteText(content_ / "sesion.ini", sesion);
   for (const char* settings : {"", "BloqueDeDatosStatus=1\nBloqueDeDatosValor=700\n"}) {
     fs::remove_all(install_.Path() / "ArchivosCDS");
+    // What a killed older launcher's probes left is swept, as a launcher's start does.
+    fs::create_directories(install_.Path() / "Temporales");
+    const fs::path leftovers[] = {install_.Path() / "ChecK.TMP",
+                                  install_.Path() / "Temporales" / "DA1C.TMP"};
+    for (const fs::path& leftover : leftovers) WriteText(leftover, "left");
     const testing::CommandResult r = Sync(settings);
+    for (const fs::path& leftover : leftovers) EXPECT_FALSE(fs::exists(leftover)) << leftover;
     ASSERT_EQ(r.exit_code, 0) << settings << r.err << r.out;
     EXPECT_EQ(r.out, "CodigoError=0\nTextoError=\nFase=1400\nPasoSincronizacion=T : 004\n")
         << settings;

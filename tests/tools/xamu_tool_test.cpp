@@ -243,8 +243,10 @@ TEST(XamuTool, SettingsInventoryAndProbeOfAnInstallation) {
   EXPECT_TRUE(inventory.out.ends_with("\ncds\tMonedas.cds\n")) << inventory.out;
 
   ExpectOutput(Tool({"probe", ruta}), "writable\n");
+  // What an older launcher killed in its probe left no longer stands in the way.
   std::ofstream(ruta + "/Comp/ChecK.TMP") << "";
-  ExpectOutput(Tool({"probe", ruta}), "not writable: " + ruta + "/Comp\n");
+  ExpectOutput(Tool({"probe", ruta}), "writable\n");
+  ExpectOutput(Tool({"probe", ruta + "/Missing"}), "not writable: " + ruta + "/Missing\n");
 }
 
 // A dataset of 16 million single-byte rows: its dump is some 400 MB of text, printed as it

@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "console_ui.h"
 #include "launcher/arranque.h"
+#include "launcher/installation_checks.h"
 #include "launcher/sesion.h"
 #include "launcher/settings.h"
 #include "platform/system_proxy.h"
@@ -33,6 +34,10 @@ void Sync(const std::string& folder, const std::string& cliente_text,
   lanzador.RutaAplicacion = ApplicationFolder(folder);
   lanzador.Idioma = LeerIdioma(lanzador.RutaAplicacion, platform::UserDefaultLangId());
   LeerInstalacion(lanzador);
+  // As a launcher does once it knows it runs alone.
+  if (!ProcesoEnEjecucion(kNombreLauncher, 1) && !ProcesoEnEjecucion(kNombreAplicacion, 1)) {
+    BarrerRestos(lanzador.RutaAplicacion);
+  }
   lanzador.Sesion.IDCliente = cliente;
   lanzador.Sesion.IDUsuario = usuario;
   (void)TomarInventario(lanzador);
