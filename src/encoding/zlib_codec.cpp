@@ -139,8 +139,11 @@ TipoArregloByte Inflate(std::span<const std::uint8_t> data, std::size_t limit) {
     if (rc == Z_STREAM_END) break;
     if (rc == Z_NEED_DICT) throw EZDecompressionError(Z_DATA_ERROR, ZlibErrorText(Z_DATA_ERROR));
     if (rc != Z_OK && rc != Z_BUF_ERROR) throw EZDecompressionError(rc, ZlibErrorText(rc));
-    // No progress possible and nothing left to give: the input ended early.
-    if (rc == Z_BUF_ERROR && consumed == data.size() && en_ultimo < out.size()) break;
+    // No progress possible and nothing left to give: the input ended before its final block,
+    // so what came is cut short (a file whose transfer broke off), not a whole.
+    if (rc == Z_BUF_ERROR && consumed == data.size() && en_ultimo < out.size()) {
+      throw EZDecompressionError(Z_BUF_ERROR, ZlibErrorText(Z_BUF_ERROR));
+    }
   }
   total += en_ultimo;
   if (total > limit) throw EZDecompressionError(Z_MEM_ERROR, DecompressionLimitText());

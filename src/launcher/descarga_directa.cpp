@@ -126,6 +126,13 @@ void DescargarDirecto(const std::string& url, const ServiceSettings& settings, M
   if (status < 200 || status >= 300) {
     throw EDescargaDirecta("HTTP/1.1 " + std::to_string(status));
   }
+  // A body that is not the length the server said is no file, whatever the transfer reported.
+  curl_off_t length = -1;
+  if (curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+      length >= 0 && static_cast<std::uint64_t>(length) != t.recibidos) {
+    throw EDescargaDirecta("received " + std::to_string(t.recibidos) + " of the " +
+                           std::to_string(length) + " bytes the server announced");
+  }
   if (progreso.WorkEnd) progreso.WorkEnd();
 }
 

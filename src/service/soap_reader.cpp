@@ -46,6 +46,20 @@ std::size_t Occurrences(std::string_view text, char c) {
   return count;
 }
 
+// Whether the text refers to the character 0 ("&#0;", "&#x00;"), which XML does not allow
+// and which would cut a name short where it is read.
+bool RefersToNul(std::string_view text) {
+  for (std::size_t at = text.find("&#"); at != std::string_view::npos;
+       at = text.find("&#", at + 2)) {
+    std::size_t digit = at + 2;
+    if (digit < text.size() && (text[digit] == 'x' || text[digit] == 'X')) ++digit;
+    std::size_t end = digit;
+    while (end < text.size() && text[end] == '0') ++end;
+    if (end > digit && end < text.size() && text[end] == ';') return true;
+  }
+  return false;
+}
+
 pugi::xml_node FirstElement(pugi::xml_node parent) {
   for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling()) {
     if (n.type() == pugi::node_element) return n;
@@ -121,6 +135,10 @@ SoapMessage::SoapMessage(std::string xml)
   const std::size_t markup = 64 * Occurrences(xml_, '<') + 96 * Occurrences(xml_, '=');
   if (markup > (std::size_t{24} << 20) + xml_.size()) {
     throw ESOAPResponseError("The answer has more markup than its size justifies");
+  }
+  // pugixml takes "&#0;" and ends the text there: a file name would lose its tail.
+  if (RefersToNul(xml_)) {
+    throw ESOAPResponseError("Invalid SOAP Response: a character reference to NUL");
   }
   // Parsed in place: the text is not copied, which matters for answers of many megabytes.
   const pugi::xml_parse_result parsed = document_.load_buffer_inplace(xml_.data(), xml_.size());

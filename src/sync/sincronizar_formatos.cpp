@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "encoding/compresion.h"
+#include "encoding/errors.h"
 #include "installation/colocar_archivo.h"
 #include "installation/file_checks.h"
 #include "installation/layout.h"
@@ -111,7 +112,15 @@ class EntryPasses {
     if (HasExtension(e.Nombre, "RES")) {
       ArregloAStream(stream_, ArregloDeBytes_);
     } else {
-      descomprimido_ = DescomprimirArreglo(stream_, ArregloDeBytes_);
+      // A 7z archive that does not extract fails like DEFLATE that does not inflate: the entry
+      // is refused with its own code instead of abandoning the install as if nothing failed.
+      try {
+        descomprimido_ = DescomprimirArreglo(stream_, ArregloDeBytes_);
+      } catch (const ESevenZipError& ex) {
+        platform::LogLine("entry " + e.Nombre + ": " + ex.what());
+        stream_.Clear();
+        descomprimido_ = false;
+      }
     }
     CodigoError_ = 0;
   }
@@ -124,7 +133,10 @@ class EntryPasses {
   void GrabarPrograma(const Archivo1Sincronizacion& e) {
     try {
       // A name that would leave Work1, or data that did not decompress, is no program file.
-      if (!platform::IsPlainFileName(e.Nombre) || !descomprimido_) {
+      // A RES file comes as it is: only its announced length can tell that it was cut.
+      const bool cortado = HasExtension(e.Nombre, "RES") && e.Longitud > 0 &&
+                           e.Datos.size() < static_cast<std::size_t>(e.Longitud);
+      if (!platform::IsPlainFileName(e.Nombre) || !descomprimido_ || cortado) {
         NoPuedeGrabar();
         return;
       }

@@ -105,21 +105,25 @@ TEST(DescomprimirArreglo, InflatesRawDeflateFromAnyCompressor) {
   }
 }
 
-TEST(DescomprimirArreglo, StopsAtTheEndOfTheDeflateStreamOrOfTheInput) {
+// A stream ends at its final block: bytes after it are ignored, and input that ends before
+// it is a cut stream, a failed decompression, not the part that came.
+TEST(DescomprimirArreglo, StopsAtTheEndOfTheDeflateStreamAndRefusesACutOne) {
   const TipoArregloByte data = SampleData(8000, 5);
   TipoArregloByte trailing = DeflateRaw(data);
   trailing.insert(trailing.end(), {0xDE, 0xAD, 0xBE, 0xEF});
   MemoryStream out;
-  DescomprimirArreglo(out, trailing);
+  EXPECT_TRUE(DescomprimirArreglo(out, trailing));
   EXPECT_EQ(out.Bytes(), data) << "bytes after the end are ignored";
 
-  TipoArregloByte truncated = DeflateRaw(data);
-  truncated.resize(truncated.size() / 2);
-  DescomprimirArreglo(out, truncated);
-  ASSERT_GT(out.Size(), 0u);
-  EXPECT_LT(out.Size(), data.size());
-  EXPECT_TRUE(std::equal(out.Bytes().begin(), out.Bytes().end(), data.begin()))
-      << "a truncated stream yields what it decoded";
+  const TipoArregloByte whole = DeflateRaw(data);
+  for (const std::size_t kept : {whole.size() / 2, whole.size() - 1, std::size_t{1}}) {
+    TipoArregloByte cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(kept));
+    EXPECT_FALSE(DescomprimirArreglo(out, cut)) << kept;
+    EXPECT_EQ(out.Size(), 0u) << kept;
+    MemoryStream stream(TipoArregloByte(whole.begin(),
+                                        whole.begin() + static_cast<std::ptrdiff_t>(kept)));
+    EXPECT_THROW(DescomprimirStream(stream), EZDecompressionError) << kept;
+  }
 }
 
 TEST(DescomprimirArreglo, ShortOrCorruptDataLeavesAnEmptyStreamAndRaisesNothing) {
@@ -215,11 +219,9 @@ TEST(DecompressionLimit, HoldsForAnOutputOfManyBlocks) {
   const TipoArregloByte deflated = DeflateRaw(data);
   EXPECT_EQ(InflateRaw(deflated, data.size()), data);
   EXPECT_THROW(InflateRaw(deflated, data.size() - 1), EZDecompressionError);
-  // A stream cut short gives what it held, as before.
+  // A stream cut short is refused, however many blocks it had filled.
   const TipoArregloByte cut(deflated.begin(), deflated.begin() + deflated.size() / 2);
-  const TipoArregloByte partial = InflateRaw(cut, kDecompressionLimit);
-  EXPECT_GT(partial.size(), 0u);
-  EXPECT_TRUE(std::equal(partial.begin(), partial.end(), data.begin()));
+  EXPECT_THROW(InflateRaw(cut, kDecompressionLimit), EZDecompressionError);
 }
 
 TEST(DecompressionLimit, IsEnforcedForBothVariants) {

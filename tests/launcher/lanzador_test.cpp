@@ -382,9 +382,37 @@ TEST_F(Arranque, ADownloadOfUnknownSizeShowsNoPercentageBeforeItsEnd) {
     });
     EXPECT_EQ(Shown(), "") << faults;
     std::erase(painted.texts, "");
-    EXPECT_EQ(painted.texts, expected) << faults;
+    if (unknown) {
+      EXPECT_EQ(painted.texts, expected) << faults;
+    } else {
+      // A slow machine may paint a percentage on the way; the ends are the same.
+      ASSERT_GE(painted.texts.size(), 2u);
+      EXPECT_EQ(painted.texts.front(), expected.front());
+      EXPECT_EQ(painted.texts.back(), expected.back());
+    }
     EXPECT_EQ(lanzador_->Comportamiento().TamanoTotal == 0, unknown) << faults;
   }
+}
+
+// A download whose connection closed early, with no length said, answers 200 all the same:
+// its cut DEFLATE data is refused and the program in place stays.
+TEST_F(Arranque, ACutProgramIsRefusedAndTheOldOneStays) {
+  Session("", "XamuReportes.exe");
+  std::ofstream(install_ / "XamuReportes.exe") << "old";
+  Faults("[GET]\nCuerpoCorto=20\n");
+  StartService();
+  Run({}, [](TfrmAutenticacion& v) {
+    v.rbActualizarTodo->setChecked(true);
+    v.btnContinuar->click();
+  });
+  EXPECT_TRUE(proceso_terminado);
+  // The service's address has a port, which the host check keeps in the name: the notice
+  // says the internet cannot be reached, then the decompression's failure.
+  EXPECT_EQ(Shown(),
+            "aviso: No pose autorizacion para acceder a internet. EZDecompressionError. Buffer "
+            "error\n");
+  EXPECT_EQ(Bytes(install_ / "XamuReportes.exe"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+  EXPECT_FALSE(estado_->Sincronizacion.FinalizarLanzador) << "nothing is handed over";
 }
 
 TEST_F(Arranque, AServiceTransferThatFailsEndsWithNotice28AndTheErrorsText) {

@@ -121,6 +121,11 @@ TEST(SoapMessage, FaultsAndBrokenAnswersRaiseTheirTexts) {
        "Invalid SOAP Response"},
       {"<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"/>",
        "Invalid SOAP Response"},
+      // A name holding NUL would be read cut at it, as another name: XML does not allow it.
+      {Envelope("<r><Nombre>Paises&#0;.exe</Nombre></r>"),
+       "Invalid SOAP Response: a character reference to NUL"},
+      {Envelope("<r><Nombre>Paises&#x000;.exe</Nombre></r>"),
+       "Invalid SOAP Response: a character reference to NUL"},
   };
   for (const auto& [xml, text] : broken) {
     try {
@@ -131,6 +136,10 @@ TEST(SoapMessage, FaultsAndBrokenAnswersRaiseTheirTexts) {
       EXPECT_EQ(e.Kind(), "ESOAPResponseError");
     }
   }
+  // Other references, 10 and 48 among them, are read as they always were.
+  std::string read;
+  SoapMessage(Envelope("<r><n>a&#10;&#48;&#x30;&amp;</n></r>")).Read("n", read);
+  EXPECT_EQ(read, "a\n00&");
   const SoapMessage two(Envelope("<r><a>1</a><b>2</b></r>"));
   try {
     two.ResultBoolean();

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "encoding/compresion.h"
+#include "encoding/text_encoding.h"
+#include "encoding/writer.h"
 #include "platform/file_times.h"
 #include "service/errors.h"
 #include "service/estructura_paquetes.h"
+#include "support/bytes.h"
 #include "support/files.h"
 #include "sync/sync_fixture.h"
 #include "tables/data_packet.h"
@@ -145,11 +149,17 @@ TEST_F(Driver, AProgramFileThatCannotBeStagedShowsNotice24AndHoldsBackTheConfirm
   old.Fecha = 20000;  // 1954: its date cannot be set
   Archivo1Sincronizacion corrupt = Entry(1, "Roto.dll", {}, false);
   corrupt.Datos = {0xFF, 0xFF, 0xFF};  // raw DEFLATE that does not inflate
+  Archivo1Sincronizacion cut = Entry(1, "Roto.dll", testing::SampleData(5000, 3));
+  cut.Datos.resize(cut.Datos.size() / 2);
+  Archivo1Sincronizacion cut_res = Entry(1, "Roto.res", {1, 2, 3, 4, 5, 6}, false);
+  cut_res.Datos.resize(2);
   const Case cases[] = {
       {"a date before 1980", old, {24}},
       {"a name leaving Work1", Entry(1, "../Fuera.exe", kPrograma), {24}},
       {"a separator of the other kind", Entry(1, "..\\Fuera.exe", kPrograma), {24}},
       {"data that does not decompress", corrupt, {24}},
+      {"DEFLATE cut before its final block", cut, {24}},
+      {"a RES file shorter than its announced length", cut_res, {24}},
   };
   for (const Case& c : cases) {
     testing::Installation in;
@@ -168,6 +178,7 @@ TEST_F(Driver, AProgramFileThatCannotBeStagedShowsNotice24AndHoldsBackTheConfirm
     EXPECT_EQ(service.confirmations, 0) << c.what;
     EXPECT_FALSE(in.Exists("Fuera.exe")) << c.what;
     EXPECT_FALSE(in.Exists("Work1/Roto.dll")) << c.what;
+    EXPECT_FALSE(in.Exists("Work1/Roto.res")) << c.what;
   }
 }
 
@@ -188,6 +199,40 @@ TEST_F(Driver, AnEmptyProgramFileIsStagedEmptyWithoutANotice) {
     ASSERT_TRUE(in.Exists("Work1/Vacio.dll")) << what;
     EXPECT_EQ(std::filesystem::file_size(in.Path("Work1/Vacio.dll")), 0u) << what;
   }
+}
+
+// A table large enough to come as 7z, its archive cut short: the table's own code, as for
+// any table that does not decode, and nothing written.
+TEST_F(Driver, ATableWhose7zDataIsCutEndsWithTheTablesCode) {
+  MemoryStream stream;
+  {
+    TWriter w(stream);
+    w.WriteListBegin();
+    for (std::int32_t i = 0; i < 2000; ++i) {
+      for (std::int32_t v : {std::int32_t{0}, i, std::int32_t{1}}) w.WriteInteger(v);
+      w.WriteString(u"Adjetivo número " + Utf8ToUtf16(std::to_string(i)));
+    }
+    w.WriteListEnd();
+  }
+  Archivo1Sincronizacion whole = Entry(28, "Adjetivos.cds", stream.Take());
+  ASSERT_TRUE(HasSevenZipSignature(whole.Datos));
+  for (const std::size_t kept : {whole.Datos.size() / 2, whole.Datos.size() - 1}) {
+    testing::Installation in;
+    testing::WholeAnswerService service;
+    Archivo1Sincronizacion cut = whole;
+    cut.Datos.resize(kept);
+    service.entradas = {cut};
+    const Result r = RunDriver(in.Entorno(service), in.ruta);
+    EXPECT_EQ(r.CodigoError, 202) << kept;
+    EXPECT_TRUE(in.ui.avisos.empty()) << kept;
+    EXPECT_FALSE(in.Exists("ArchivosCDS/Adjetivos.cds")) << kept;
+    EXPECT_EQ(service.confirmations, 0) << kept;
+  }
+  testing::Installation in;
+  testing::WholeAnswerService service;
+  service.entradas = {whole};
+  EXPECT_EQ(RunDriver(in.Entorno(service), in.ruta).CodigoError, 0) << "whole, it is written";
+  EXPECT_TRUE(in.Exists("ArchivosCDS/Adjetivos.cds"));
 }
 
 TEST_F(Driver, AFailingTableEndsTheSecondPass) {
@@ -217,18 +262,15 @@ TEST_F(Driver, ATableThatCannotBeWrittenShowsNotice24WithTheSessionAndEndsThePas
   EXPECT_EQ(service_.confirmations, 0);
 }
 
-TEST_F(Driver, AnErrorThatEscapesTheInstallShowsTheCodeInsteadOfConfirming) {
-  // A 7z archive the codec rejects.
+TEST_F(Driver, A7zArchiveTheCodecRejectsEndsWithTheTablesCodeInsteadOfConfirming) {
   Archivo1Sincronizacion broken = Entry(28, "Adjetivos.cds", {}, false);
   broken.Datos = {0x37, 0x7A, 0xBC, 0xAF, 0x27, 0x1C, 0x00, 0x04, 0x01};
   service_.entradas = {Entry(1, "XamuReportes.exe", kPrograma), broken};
   const Result r = Run();
-  ASSERT_EQ(in_.ui.avisos.size(), 1u);
-  EXPECT_TRUE(in_.ui.avisos[0].MostrarCodigo);
-  EXPECT_EQ(in_.ui.avisos[0].Status, 77);
+  EXPECT_TRUE(in_.ui.avisos.empty()) << "a table that does not decode shows nothing itself";
   EXPECT_EQ(service_.confirmations, 0);
   EXPECT_EQ(in_.paso, "T : 004");
-  EXPECT_EQ(r.CodigoError, 0);
+  EXPECT_EQ(r.CodigoError, 202);
   EXPECT_TRUE(in_.Exists("Work1/XamuReportes.exe")) << "what was written stays";
 }
 

@@ -63,8 +63,8 @@ TEST_F(Worker, EveryFailureEndsWithItsTextCodeAndAFullBar) {
        788,
        "Exception class name = ESOAPHTTPException\nException message = Connection refused\n1 / 1"},
       {"a folder that cannot be written",
-       [](auto& in, auto&) { in.files.FailFrom(Call::kProbeFile, 1, "Permission denied"); },
-       788, "Folder: {ruta}is write protected"},
+       [](auto& in, auto&) { in.files.FailFrom(Call::kProbeFile, 1, "Permission denied"); }, 788,
+       "Folder: {ruta}is write protected"},
       {"a staged file not copied",
        [](auto& in, auto& s) {
          s.entradas = {Entry(1, "A.dll", {'a'})};

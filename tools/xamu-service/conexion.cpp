@@ -20,7 +20,7 @@ bool Extremo(int fd, int (*consulta)(int, sockaddr*, socklen_t*), int puerto) {
 
 }  // namespace
 
-void CerrarConexion(const httplib::Request& peticion) {
+void ResponderYCerrar(const httplib::Request& peticion, std::string_view antes) {
   const platform::DirectoryHandle dir = platform::OpenDirectory("/proc/self/fd");
   if (!dir) return;
   while (const dirent* entry = readdir(dir.get())) {
@@ -29,10 +29,20 @@ void CerrarConexion(const httplib::Request& peticion) {
     if (end == entry->d_name || *end != '\0' || fd == dirfd(dir.get())) continue;
     if (Extremo(static_cast<int>(fd), getsockname, peticion.local_port) &&
         Extremo(static_cast<int>(fd), getpeername, peticion.remote_port)) {
+      for (std::size_t sent = 0; sent < antes.size();) {
+        const ssize_t n =
+            send(static_cast<int>(fd), antes.data() + sent, antes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<std::size_t>(n);
+      }
       shutdown(static_cast<int>(fd), SHUT_RDWR);
       break;
     }
   }
+}
+
+void CerrarConexion(const httplib::Request& peticion) {
+  ResponderYCerrar(peticion, {});
 }
 
 }  // namespace xamu::servicio

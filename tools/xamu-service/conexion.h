@@ -10,4 +10,8 @@ namespace xamu::servicio {
 // handler of that request (its connection is then still open and owned by this thread).
 void CerrarConexion(const httplib::Request& peticion);
 
+// Writes `antes` on the request's connection, as it is, then shuts it down the same way: an
+// answer that breaks off where the client cannot tell (no length said, no chunks).
+void ResponderYCerrar(const httplib::Request& peticion, std::string_view antes);
+
 }  // namespace xamu::servicio

@@ -27,6 +27,7 @@ Fallas LeerFallas(const std::filesystem::path& archivo, std::string_view seccion
   f.demora_ms = static_cast<int>(numero("DemoraMs", 0, kMaxInt).value_or(0));
   f.cortar = numero("Cortar", 0, 1).value_or(0) == 1;
   f.sin_longitud = numero("SinLongitud", 0, 1).value_or(0) == 1;
+  f.cuerpo_corto = static_cast<int>(numero("CuerpoCorto", 1, kMaxInt).value_or(0));
   f.http_status = static_cast<int>(numero("HttpStatus", 100, 599).value_or(0));
   if (auto fault = texto("SoapFault"); fault && !fault->empty()) f.soap_fault = std::move(fault);
   if (const auto n = numero("CodigoError", std::numeric_limits<std::int16_t>::min(),

@@ -22,6 +22,7 @@ struct Fallas {
   bool cortar = false;                    // close the connection without answering
   int http_status = 0;                    // answer with this HTTP status and no envelope
   bool sin_longitud = false;              // a download sent in chunks, its size unsaid
+  int cuerpo_corto = 0;                   // a download whose connection closes after N bytes
   std::optional<std::string> soap_fault;  // answer with a fault with this faultstring
   std::optional<std::int16_t> codigo_error;
   std::optional<std::uint8_t> proxima_accion;

@@ -106,6 +106,13 @@ void Enviar(const Respuesta& r, const httplib::Request& req, httplib::Response& 
     xamu::servicio::CerrarConexion(req);
     return;
   }
+  if (r.cortar_tras > 0) {
+    const std::size_t n = std::min(r.cuerpo.size(), static_cast<std::size_t>(r.cortar_tras));
+    xamu::servicio::ResponderYCerrar(req, "HTTP/1.1 200 OK\r\nContent-Type: " + r.content_type +
+                                              "\r\nConnection: close\r\n\r\n" +
+                                              r.cuerpo.substr(0, n));
+    return;
+  }
   res.status = r.status;
   if (r.sin_longitud) {
     auto cuerpo = std::make_shared<const std::string>(r.cuerpo);

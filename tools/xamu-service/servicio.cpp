@@ -158,6 +158,7 @@ Respuesta Servicio::AtenderDescarga(const std::string& nombre) {
     r.content_type = "application/octet-stream";
     r.cuerpo.assign(bytes.begin(), bytes.end());
     r.sin_longitud = fallas.sin_longitud;
+    r.cortar_tras = fallas.cuerpo_corto;
     return r;
   } catch (const std::exception& e) {
     return Texto(500, std::string(e.what()) + "\n", "-");
