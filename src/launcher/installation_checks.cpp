@@ -1,5 +1,6 @@
 #include "launcher/installation_checks.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -43,11 +44,21 @@ bool VerificarPermisoEscritura(const std::string& folder, std::string* failed,
 }
 
 bool ProcesoEnEjecucion(std::string_view name, std::uint8_t n) {
+  const std::vector<platform::RunningProcess> processes = platform::RunningProcesses();
+  const auto named = [&](const platform::RunningProcess& p) {
+    return platform::EqualsIgnoringCase(platform::FileNamePart(p.program), name);
+  };
+  const auto self =
+      std::ranges::find(processes, platform::CurrentProcessId(), &platform::RunningProcess::pid);
+  // Copies of this very program started after it yield to it, as it yields to those started
+  // before: of two launchers started at once, exactly one, the first, goes on.
+  const auto yields = [&](const platform::RunningProcess& p) {
+    return self != processes.end() && named(*self) && p.pid != self->pid &&
+           (p.start > self->start || (p.start == self->start && p.pid > self->pid));
+  };
   int count = 0;
-  for (const std::string& process : platform::ProcessSnapshot()) {
-    if (platform::EqualsIgnoringCase(platform::FileNamePart(process), name) && ++count >= n) {
-      return true;
-    }
+  for (const platform::RunningProcess& process : processes) {
+    if (named(process) && !yields(process) && ++count >= n) return true;
   }
   return false;
 }

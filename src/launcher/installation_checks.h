@@ -31,7 +31,8 @@ bool VerificarPermisoEscritura(const std::string& folder, std::string* failed = 
                                platform::FileSystem& archivos = platform::RealFileSystem());
 
 // True when at least `n` running processes have the executable name `name` (letter case
-// ignored).
+// ignored). When `name` is this program's own, copies started after this one are not
+// counted: they yield to it.
 bool ProcesoEnEjecucion(std::string_view name, std::uint8_t n);
 
 // The other launchers and main applications that run, each as "LauncherXamuWEB.exe pid

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "platform/directory.h"
 
@@ -38,6 +39,25 @@ bool IsZombie(const std::string& process_folder) {
 
 }  // namespace
 
+namespace {
+
+// Field 22 of /proc/PID/stat, after the name in parentheses (which may hold anything).
+unsigned long long StartTicks(const std::string& base) {
+  std::ifstream stat(base + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return 0;
+  const std::size_t name_end = line.rfind(')');
+  if (name_end == std::string::npos) return 0;
+  std::istringstream fields(line.substr(name_end + 1));
+  std::string field;
+  for (int i = 3; i <= 22 && fields >> field; ++i) {
+    if (i == 22) return std::strtoull(field.c_str(), nullptr, 10);
+  }
+  return 0;
+}
+
+}  // namespace
+
 std::vector<RunningProcess> RunningProcesses() {
   std::vector<RunningProcess> processes;
   const DirectoryHandle proc = OpenDirectory("/proc");
@@ -52,21 +72,17 @@ std::vector<RunningProcess> RunningProcesses() {
       std::string path(target, static_cast<std::size_t>(n));
       // A replaced or deleted executable still names the program that runs.
       if (path.ends_with(kDeletedSuffix)) path.resize(path.size() - kDeletedSuffix.size());
-      processes.push_back({pid, std::move(path)});
+      processes.push_back({pid, std::move(path), StartTicks(base)});
       continue;
     }
     if (IsZombie(base)) continue;  // it has ended; only its exit status remains
     std::ifstream comm(base + "/comm");
     std::string name;
-    if (std::getline(comm, name) && !name.empty()) processes.push_back({pid, std::move(name)});
+    if (std::getline(comm, name) && !name.empty()) {
+      processes.push_back({pid, std::move(name), StartTicks(base)});
+    }
   }
   return processes;
-}
-
-std::vector<std::string> ProcessSnapshot() {
-  std::vector<std::string> programs;
-  for (RunningProcess& process : RunningProcesses()) programs.push_back(std::move(process.program));
-  return programs;
 }
 
 int CurrentProcessId() {

@@ -12,12 +12,13 @@ namespace xamu::platform {
 struct RunningProcess {
   int pid = 0;
   std::string program;
+  // When it started, in the kernel's clock ticks since boot: only for telling which of two
+  // started first (0 where it cannot be read).
+  unsigned long long start = 0;
 };
 
 // The running processes. A process that ends while the list is taken is left out.
 std::vector<RunningProcess> RunningProcesses();
-// The same, their programs alone.
-std::vector<std::string> ProcessSnapshot();
 int CurrentProcessId();
 
 // Starts `program` with exactly one argument, `argument`, in a new session and process

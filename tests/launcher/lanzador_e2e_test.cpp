@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "support/no_system_proxy.h"
 #include "support/run_command.h"
@@ -54,6 +55,29 @@ class LauncherE2E : public ::testing::Test {
   std::unique_ptr<ServiceProcess> service_;
   fs::path install_;
 };
+
+// A double click starts two launchers at the same instant: the first to have started goes
+// on, the other says another copy is running.
+TEST_F(LauncherE2E, OfTwoStartedAtOnceExactlyOneGoesOn) {
+  std::ofstream(install_ / "XAMUwebIP.ini") << "[XAMUWIN]\nURLServ=" << service_->Url() << "\n";
+  const std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "LC_ALL=en_US.UTF-8",
+                                        "XAMU_CONTROL_INI=" + (dir_.Path() / "none.ini").string(),
+                                        "XDG_STATE_HOME=" + (dir_.Path() / "state").string()};
+  for (int pair = 0; pair < 10; ++pair) {
+    CommandResult results[2];
+    std::thread second(
+        [&] { results[1] = RunCommand({(install_ / "LauncherXamuWEB.exe").string()}, env); });
+    results[0] = RunCommand({(install_ / "LauncherXamuWEB.exe").string()}, env);
+    second.join();
+    int went_on = 0, stopped = 0;
+    for (const CommandResult& r : results) {
+      if (r.exit_code == 0) ++went_on;
+      if (r.exit_code == 3 && r.err.find("notice 27") != std::string::npos) ++stopped;
+    }
+    EXPECT_EQ(went_on, 1) << "pair " << pair << ": " << results[0].err << " / " << results[1].err;
+    EXPECT_EQ(stopped, 1) << "pair " << pair << ": " << results[0].err << " / " << results[1].err;
+  }
+}
 
 TEST_F(LauncherE2E, BringsTheInstallationUpToDateAndHandsTheSessionOver) {
   struct Case {

@@ -15,25 +15,35 @@
 namespace xamu::platform {
 namespace {
 
-TEST(ProcessSnapshot, ListsRunningProgramsByTheirExecutable) {
+TEST(RunningProcesses, ListsRunningProgramsByTheirExecutableAndStart) {
   testing::TempDir dir;
   const std::string program = dir.File("XamuWEB.exe");
   std::filesystem::copy_file(XAMU_TEST_SLEEPER_PATH, program);
-  const auto count = [&] {
-    const std::vector<std::string> snapshot = ProcessSnapshot();
-    return std::count_if(snapshot.begin(), snapshot.end(),
-                         [](const std::string& p) { return FileNamePart(p) == "XamuWEB.exe"; });
+  const auto named = [&] {
+    std::vector<RunningProcess> found;
+    for (const RunningProcess& p : RunningProcesses())
+      if (FileNamePart(p.program) == "XamuWEB.exe") found.push_back(p);
+    return found;
   };
-  const auto before = count();
+  const auto self = [] {
+    for (const RunningProcess& p : RunningProcesses())
+      if (p.pid == CurrentProcessId()) return p;
+    return RunningProcess{};
+  }();
+  ASSERT_NE(self.start, 0u);
+  const auto before = named().size();
   {
     testing::BackgroundProcess first({program, "10000"});
     testing::BackgroundProcess second({program, "10000"});
-    EXPECT_EQ(count(), before + 2);
-    const std::vector<std::string> snapshot = ProcessSnapshot();
-    EXPECT_NE(std::find(snapshot.begin(), snapshot.end(), program), snapshot.end())
-        << "the whole executable path is listed";
+    const std::vector<RunningProcess> found = named();
+    EXPECT_EQ(found.size(), before + 2);
+    for (const RunningProcess& p : found) {
+      if (p.pid != first.Pid() && p.pid != second.Pid()) continue;
+      EXPECT_EQ(p.program, program) << "the whole executable path is listed";
+      EXPECT_GE(p.start, self.start) << "started after this process";
+    }
   }
-  EXPECT_EQ(count(), before);
+  EXPECT_EQ(named().size(), before);
 }
 
 TEST(StartProcess, PassesExactlyOneArgumentInANewSessionWithoutOtherDescriptors) {
