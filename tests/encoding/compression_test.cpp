@@ -120,8 +120,8 @@ TEST(DescomprimirArreglo, StopsAtTheEndOfTheDeflateStreamAndRefusesACutOne) {
     TipoArregloByte cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(kept));
     EXPECT_FALSE(DescomprimirArreglo(out, cut)) << kept;
     EXPECT_EQ(out.Size(), 0u) << kept;
-    MemoryStream stream(TipoArregloByte(whole.begin(),
-                                        whole.begin() + static_cast<std::ptrdiff_t>(kept)));
+    MemoryStream stream(
+        TipoArregloByte(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(kept)));
     EXPECT_THROW(DescomprimirStream(stream), EZDecompressionError) << kept;
   }
 }
