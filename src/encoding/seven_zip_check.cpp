@@ -326,6 +326,7 @@ bool SkipProperties(Cursor& c) {
 
 struct Header {
   StreamsInfo main;
+  std::uint64_t items = 0;
   bool empty_streams = false;
 };
 
@@ -352,6 +353,7 @@ Header CheckHeader(std::span<const std::uint8_t> header, std::uint64_t data_size
     const std::uint64_t items = c.Number();
     if (items > 8 * c.Remaining() + 8) Refuse("a count of items the header cannot hold");
     c.Justified(items, "items");
+    result.items = items;
     result.empty_streams = SkipProperties(c);
     id = c.Number();
   }
@@ -363,8 +365,8 @@ Header CheckHeader(std::span<const std::uint8_t> header, std::uint64_t data_size
 std::optional<SevenZipLzmaItem> SimpleLzmaItem(std::span<const std::uint8_t> archive,
                                                const Header& header) {
   const StreamsInfo& info = header.main;
-  if (header.empty_streams || info.folders.size() != 1 || info.pack_sizes.size() != 1 ||
-      info.substreams.size() != 1 || info.substreams[0] != 1) {
+  if (header.items == 0 || header.empty_streams || info.folders.size() != 1 ||
+      info.pack_sizes.size() != 1 || info.substreams.size() != 1 || info.substreams[0] != 1) {
     return std::nullopt;
   }
   const Folder& folder = info.folders[0];
