@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/process_memory.h"
+
 namespace xamu {
 
 std::size_t MemoryStream::Read(void* destination, std::size_t count) noexcept {
@@ -10,6 +12,10 @@ std::size_t MemoryStream::Read(void* destination, std::size_t count) noexcept {
   if (n != 0) std::memcpy(destination, bytes_.data() + position_, n);
   position_ += n;
   return n;
+}
+
+void MemoryStream::ReleaseBefore(std::size_t position) noexcept {
+  platform::ReleasePages(bytes_.data(), std::min(position, bytes_.size()));
 }
 
 void MemoryStream::Write(const void* source, std::size_t count) {

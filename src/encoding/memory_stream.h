@@ -41,6 +41,9 @@ class MemoryStream {
   std::size_t Read(void* destination, std::size_t count) noexcept;
   void Write(const void* source, std::size_t count);
 
+  // Gives the memory of the bytes before `position` back to the system, for a reader that
+  // will not come back to them; they read as zeros afterwards.
+  void ReleaseBefore(std::size_t position) noexcept;
   // Empties the stream and rewinds it; the memory is released.
   void Clear() noexcept {
     TipoArregloByte().swap(bytes_);

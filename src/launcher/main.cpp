@@ -9,6 +9,7 @@
 #include "launcher/interfaz_registrada.h"
 #include "launcher/lanzador_qt.h"
 #include "platform/environment.h"
+#include "platform/process_memory.h"
 #include "platform/run_log.h"
 #include "platform/version.h"
 #include "ui/desatendido.h"
@@ -45,6 +46,7 @@ bool HayPantalla() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  xamu::platform::ReturnLargeBlocksToTheSystem();
   const std::string opcion = argc > 1 ? argv[1] : "";
   if (opcion == "--help" || opcion == "-h") {
     std::fputs(kAyuda, stdout);

@@ -1,6 +1,8 @@
 #include "platform/process_memory.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -48,6 +50,19 @@ void PreferHugePages(const void* data, std::size_t size) {
   if (data == nullptr || last <= first) return;
   // Advice only: a kernel without huge pages refuses it, and the buffer works as before.
   (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+void ReleasePages(const void* data, std::size_t size) {
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+  const std::uintptr_t last = (start + size) & ~(page - 1);
+  if (data == nullptr || last <= first) return;
+  (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}
+
+void ReturnLargeBlocksToTheSystem() {
+  (void)mallopt(M_MMAP_THRESHOLD, 1 << 20);
 }
 
 }  // namespace xamu::platform

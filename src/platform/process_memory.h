@@ -17,4 +17,14 @@ bool ResetPeakResident();
 // thousands. Nothing for a small buffer, and a refusal changes nothing but the speed.
 void PreferHugePages(const void* data, std::size_t size);
 
+// Makes every block of a mebibyte or more its own mapping, unmapped when it is freed, for the
+// whole process. glibc otherwise raises that threshold after the first large block is freed,
+// and the later ones then stay in the heap once freed: a worker that builds one large table
+// after another kept the memory of the first while it built the second.
+void ReturnLargeBlocksToTheSystem();
+
+// Gives the whole pages inside a buffer back to the system while the buffer lives on: for
+// data already read that will not be read again. Reading those bytes afterwards gives zeros.
+void ReleasePages(const void* data, std::size_t size);
+
 }  // namespace xamu::platform

@@ -28,6 +28,8 @@ std::int32_t ReadDiscriminado(TReader& reader) {
 
 // The rows from which the room for the whole table is estimated.
 constexpr std::size_t kSampleRows = 512;
+// How much of the value stream is read before its memory is given back.
+constexpr std::size_t kReleaseStep = std::size_t{4} << 20;
 
 DataPacket ConstruirLista(const EntradaCatalogo& tabla, MemoryStream& datos) {
   const auto& columnas = tabla.columnas;
@@ -41,8 +43,15 @@ DataPacket ConstruirLista(const EntradaCatalogo& tabla, MemoryStream& datos) {
   TReader reader(datos);
   reader.CheckValue(TValueType::vaList);
   std::size_t rows = 0;
+  std::size_t released = 0;
   while (!reader.EndOfList()) {
     if (rows++ == kSampleRows) table.ReserveForInput(datos.Position(), datos.Size());
+    // What is read is not read again: the value stream shrinks as the rows grow, so the two
+    // together never take much more than the larger of them.
+    if (datos.Position() - released >= kReleaseStep) {
+      released = datos.Position();
+      datos.ReleaseBefore(released);
+    }
     table.BeginRow();
     for (std::size_t i = 0; i < columnas.size(); ++i) {
       switch (columnas[i].tipo) {

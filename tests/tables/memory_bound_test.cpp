@@ -125,5 +125,32 @@ TEST(MemoryBound, TableBuiltFromAValueStreamOfTheCheapestRows) {
       << *run.peak / (1 << 20) << " MiB for " << input.Size() / (1 << 20) << " MiB";
 }
 
+// A list table gives back the value stream it has read as the rows grow: building adds no
+// more than the larger of the two, not their sum.
+TEST(MemoryBound, AListTableGivesBackTheStreamItHasRead) {
+  const std::int16_t adjetivos = 28;
+  MemoryStream input;
+  {
+    TWriter writer(input);
+    writer.WriteListBegin();
+    for (std::int32_t row = 0; row < 300000; ++row) {
+      for (const std::int32_t value : {0, row, 1}) writer.WriteInteger(value);
+      writer.WriteString(std::u16string(50, u'a' + static_cast<char16_t>(row % 26)));
+    }
+    writer.WriteListEnd();
+  }
+  const std::size_t stream_size = input.Size();
+  testing::TempDir dir;
+  const BuildRun run = Build(adjetivos, input, dir);
+  ASSERT_EQ(run.code, 0);
+  const std::size_t file_size = std::filesystem::file_size(dir.File("tabla.cds"));
+  ASSERT_GT(file_size, stream_size / 2);
+  if (!run.peak) GTEST_SKIP() << "peak memory cannot be measured here";
+  // The stream was resident before; holding it to the end would add the whole table.
+  EXPECT_LT(*run.peak, file_size - stream_size / 2)
+      << *run.peak / (1 << 20) << " MiB over a stream of " << stream_size / (1 << 20)
+      << " MiB, for a table of " << file_size / (1 << 20) << " MiB";
+}
+
 }  // namespace
 }  // namespace xamu

@@ -10,6 +10,7 @@
 
 #include "commands.h"
 #include "platform/errors.h"
+#include "platform/process_memory.h"
 #include "platform/version.h"
 
 namespace {
@@ -88,6 +89,7 @@ class Commands {
 }  // namespace
 
 int main(int argc, char** argv) {
+  xamu::platform::ReturnLargeBlocksToTheSystem();
   namespace tool = xamu::tool;
   CLI::App app("Diagnostics of XAMU Web installations, their files and services.", "xamu-tool");
   app.set_version_flag("--version", std::string("xamu-tool ") + xamu::kVersion);
