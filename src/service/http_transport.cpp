@@ -80,8 +80,6 @@ HttpTransport::HttpTransport(HttpSettings settings)
   CURL* c = handle_->curl;
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, handle_->error);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  // Large answers come in a few reads instead of one per 16 KiB (libcurl's largest buffer).
-  curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 512L * 1024);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, settings_.timeout_ms);
   // The time-out is one of silence, not of the whole transfer: a long download that keeps
   // moving is not cut.
