@@ -33,11 +33,9 @@ class ArchiveReader {
   archive* a_;
 };
 
-}  // namespace
-
-void ExtractSevenZipItem0(std::span<const std::uint8_t> data, std::size_t limit,
-                          const SevenZipSink& sink) {
-  (void)CheckSevenZipArchive(data, limit);
+// Item 0 through libarchive, for an archive whose headers have been checked.
+void ExtractChecked(std::span<const std::uint8_t> data, std::size_t limit,
+                    const SevenZipSink& sink) {
   ArchiveReader reader;
   archive* a = reader.get();
   if (archive_read_support_format_7zip(a) != ARCHIVE_OK) reader.Fail("no 7z support");
@@ -71,6 +69,14 @@ void ExtractSevenZipItem0(std::span<const std::uint8_t> data, std::size_t limit,
   }
 }
 
+}  // namespace
+
+void ExtractSevenZipItem0(std::span<const std::uint8_t> data, std::size_t limit,
+                          const SevenZipSink& sink) {
+  (void)CheckSevenZipArchive(data, limit);
+  ExtractChecked(data, limit, sink);
+}
+
 TipoArregloByte ExtractSevenZipItem0(std::span<const std::uint8_t> data, std::size_t limit) {
   if (const std::optional<SevenZipLzmaItem> item = CheckSevenZipArchive(data, limit)) {
     // The service's form: decoded into the item itself, with no dictionary beside it.
@@ -82,7 +88,7 @@ TipoArregloByte ExtractSevenZipItem0(std::span<const std::uint8_t> data, std::si
     return out;
   }
   TipoArregloByte out;
-  ExtractSevenZipItem0(
+  ExtractChecked(
       data, limit,
       {// Allocated once at the item's size. Only reserved: a header that overstates the size
        // costs address space, not memory, as the pages are touched only when written.

@@ -25,6 +25,16 @@ std::size_t StatusBytes(const char* field) {
   return 0;
 }
 
+// `advice` for the pages of `alignment` that lie wholly inside the buffer. Advice only: a
+// kernel that refuses it leaves the buffer working as before.
+void AdviseInside(const void* data, std::size_t size, std::uintptr_t alignment, int advice) {
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (start + alignment - 1) & ~(alignment - 1);
+  const std::uintptr_t last = (start + size) & ~(alignment - 1);
+  if (data == nullptr || last <= first) return;
+  (void)madvise(reinterpret_cast<void*>(first), last - first, advice);
+}
+
 }  // namespace
 
 std::size_t ResidentBytes() {
@@ -43,22 +53,11 @@ bool ResetPeakResident() {
 }
 
 void PreferHugePages(const void* data, std::size_t size) {
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-  const auto start = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t last = (start + size) & ~(kHugePage - 1);
-  if (data == nullptr || last <= first) return;
-  // Advice only: a kernel without huge pages refuses it, and the buffer works as before.
-  (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  AdviseInside(data, size, std::uintptr_t{2} << 20, MADV_HUGEPAGE);
 }
 
 void ReleasePages(const void* data, std::size_t size) {
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto start = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t first = (start + page - 1) & ~(page - 1);
-  const std::uintptr_t last = (start + size) & ~(page - 1);
-  if (data == nullptr || last <= first) return;
-  (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+  AdviseInside(data, size, static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE)), MADV_DONTNEED);
 }
 
 void ReturnLargeBlocksToTheSystem() {

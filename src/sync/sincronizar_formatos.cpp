@@ -59,8 +59,14 @@ class EntryPasses {
     entorno_.Fase = 2;
     confirmar = !entradas.empty();
     for (const Archivo1Sincronizacion& e : entradas) {
+      // A table's data is decompressed in the second pass, where it is used; here it would
+      // be decompressed only to be thrown away.
+      if (e.IDObjeto != kIDObjetoPrograma) {
+        entorno_.Fase = FaseDe(e);
+        continue;
+      }
       Llenar(e);
-      if (e.IDObjeto == kIDObjetoPrograma) GrabarPrograma(e);
+      GrabarPrograma(e);
       if (CodigoError_ != 0) {
         confirmar = buena = false;
         break;
@@ -103,8 +109,12 @@ class EntryPasses {
   }
 
   // Fase, the entry stream (raw for a RES file, decompressed otherwise) and CodigoError 0.
+  static std::int16_t FaseDe(const Archivo1Sincronizacion& e) {
+    return static_cast<std::int16_t>(e.IDObjeto + 100);
+  }
+
   void Llenar(const Archivo1Sincronizacion& e) {
-    entorno_.Fase = static_cast<std::int16_t>(e.IDObjeto + 100);
+    entorno_.Fase = FaseDe(e);
     // Emptied first, so that the stream holds this entry's bytes alone whatever came before.
     stream_.Clear();
     ArregloDeBytes_ = e.Datos;
