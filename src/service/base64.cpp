@@ -35,10 +35,6 @@ constexpr auto kDecode1 = ShiftedDecodeTable(12);
 constexpr auto kDecode2 = ShiftedDecodeTable(6);
 constexpr auto kDecode3 = ShiftedDecodeTable(0);
 
-[[noreturn]] void Invalid() {
-  throw ESOAPResponseError("Invalid base64 data");
-}
-
 }  // namespace
 
 std::string EncodeBase64Lines(const TipoArregloByte& bytes) {
@@ -87,7 +83,7 @@ void AppendBase64Lines(const TipoArregloByte& bytes, std::string& out) {
   }
 }
 
-TipoArregloByte DecodeBase64(std::string_view text) {
+std::optional<TipoArregloByte> DecodeBase64IfValid(std::string_view text) {
   const std::size_t most = text.size() / 4 * 3 + 3;
   TipoArregloByte out;
   out.reserve(most);
@@ -125,7 +121,7 @@ TipoArregloByte DecodeBase64(std::string_view text) {
       continue;
     }
     const int value = kDecode[static_cast<unsigned char>(ch)];
-    if (value < 0 || padding != 0) Invalid();
+    if (value < 0 || padding != 0) return std::nullopt;
     buffer = buffer << 6 | static_cast<unsigned>(value);
     bits += 6;
     ++symbols;
@@ -135,9 +131,15 @@ TipoArregloByte DecodeBase64(std::string_view text) {
     }
   }
   // Padding may be left out, but never half a byte.
-  if (padding > 2 || symbols % 4 == 1 || (padding != 0 && symbols % 4 != 0)) Invalid();
+  if (padding > 2 || symbols % 4 == 1 || (padding != 0 && symbols % 4 != 0)) return std::nullopt;
   out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
+}
+
+TipoArregloByte DecodeBase64(std::string_view text) {
+  std::optional<TipoArregloByte> bytes = DecodeBase64IfValid(text);
+  if (!bytes) throw ESOAPResponseError("Invalid base64 data");
+  return std::move(*bytes);
 }
 
 }  // namespace xamu

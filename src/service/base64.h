@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,7 @@ void AppendBase64Lines(const TipoArregloByte& bytes, std::string& out);
 // Decodes base64 on one line or wrapped (whitespace is ignored). ESOAPResponseError for
 // any other character, or for padding that does not fit.
 TipoArregloByte DecodeBase64(std::string_view text);
+// The same, without the error: nothing for text that is not base64.
+std::optional<TipoArregloByte> DecodeBase64IfValid(std::string_view text);
 
 }  // namespace xamu

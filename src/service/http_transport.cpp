@@ -7,7 +7,6 @@
 #include <mutex>
 
 #include "platform/ascii_text.h"
-#include "platform/process_memory.h"
 #include "platform/system_proxy.h"
 #include "platform/version.h"
 #include "service/errors.h"
@@ -28,11 +27,11 @@ struct Collected {
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* c = static_cast<Collected*>(user);
   const std::size_t n = size * count;
-  if (c->response.body.size() + n > kMaxHttpResponse) {
+  if (c->response.answer.Received() + n > kMaxHttpResponse) {
     c->too_large = true;
     return 0;
   }
-  c->response.body.append(data, n);
+  c->response.answer.Append(std::string_view(data, n));
   return n;
 }
 
@@ -48,14 +47,10 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
       phrase.remove_suffix(1);
     c->response.reason = phrase;
   } else if (platform::StartsWithIgnoringCase(line, "Content-Length:")) {
-    // The body is received into one buffer of its announced size, not grown as it comes.
     std::uint64_t length = 0;
     const std::string_view value = platform::TrimWhitespace(line.substr(15));
     const auto parsed = std::from_chars(value.data(), value.data() + value.size(), length);
-    if (parsed.ec == std::errc() && length <= kMaxHttpResponse) {
-      c->response.body.reserve(length);
-      platform::PreferHugePages(c->response.body.data(), length);
-    }
+    if (parsed.ec == std::errc() && length <= kMaxHttpResponse) c->response.answer.Reserve(length);
   }
   return size * count;
 }
@@ -80,6 +75,8 @@ HttpTransport::HttpTransport(HttpSettings settings)
   CURL* c = handle_->curl;
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, handle_->error);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  // A large answer comes in reads of 100 KiB, as curl itself takes them, not of 16 KiB.
+  curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 100L * 1024);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, settings_.timeout_ms);
   // The time-out is one of silence, not of the whole transfer: a long download that keeps
   // moving is not cut.
@@ -133,7 +130,7 @@ HttpResponse HttpTransport::Perform(HttpExchange exchange) {
   return std::move(collected.response);
 }
 
-std::string HttpTransport::PostSoap(const std::string& envelope, const std::string& soap_action) {
+SoapAnswer HttpTransport::PostSoap(const std::string& envelope, const std::string& soap_action) {
   CURL* c = handle_->curl;
   curl_slist_free_all(handle_->headers);
   handle_->headers = nullptr;
@@ -151,7 +148,7 @@ std::string HttpTransport::PostSoap(const std::string& envelope, const std::stri
     throw ESOAPHTTPException(response.reason + " (" + std::to_string(response.status) + ") - '" +
                              settings_.url + "'");
   }
-  return std::move(response.body);
+  return std::move(response.answer);
 }
 
 }  // namespace xamu

@@ -5,6 +5,7 @@
 
 #include "encoding/compresion.h"
 #include "service/http_trace.h"
+#include "service/soap_answer.h"
 
 // HTTP for the service clients, over one libcurl handle that keeps its connection open
 // between calls. Failures raise ESOAPHTTPException. The launcher's program download has a
@@ -23,7 +24,7 @@ struct HttpSettings {
 struct HttpResponse {
   long status = 0;
   std::string reason;  // the status line's reason phrase
-  std::string body;
+  SoapAnswer answer;   // the body
 };
 
 class HttpTransport {
@@ -37,7 +38,7 @@ class HttpTransport {
 
   // POSTs a SOAP request. The body of a 2xx or 500 answer is returned (a fault comes with
   // 500); any other status of 300 or more raises "<reason> (<status>) - '<url>'".
-  std::string PostSoap(const std::string& envelope, const std::string& soap_action);
+  SoapAnswer PostSoap(const std::string& envelope, const std::string& soap_action);
 
  private:
   HttpResponse Perform(HttpExchange exchange);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -126,8 +127,10 @@ double DoubleOf(pugi::xml_node node) {
 
 }  // namespace
 
-SoapMessage::SoapMessage(std::string xml)
-    : xml_(std::move(xml)), budget_((std::size_t{40} << 20) + 2 * xml_.size()) {
+SoapMessage::SoapMessage(SoapAnswer answer)
+    : xml_(std::move(answer.Text())),
+      arrays_(std::move(answer.Arrays())),
+      budget_((std::size_t{40} << 20) + 2 * answer.Received()) {
   // The parsed document takes some 64 bytes for each element and up to 96 for each attribute
   // (with the index of ids), many times their text when they are small; counted before
   // anything is parsed, it may take 24 MiB and once more the text. With the arrays' budget and the
@@ -144,6 +147,11 @@ SoapMessage::SoapMessage(std::string xml)
   const pugi::xml_parse_result parsed = document_.load_buffer_inplace(xml_.data(), xml_.size());
   const pugi::xml_node envelope = document_.document_element();
   if (!parsed || !envelope) throw ESOAPResponseError("Invalid SOAP Response");
+  // The arrays are found by their places in the text; a parser that had converted it into
+  // another would lose them.
+  if (!arrays_.empty() && OffsetOf(envelope) == std::string::npos) {
+    throw ESOAPResponseError("Invalid SOAP Response");
+  }
   if (LocalName(envelope) != "Envelope" || NamespaceOf(envelope) != kSoapEnvelopeNs) {
     throw ESOAPResponseError(std::string("DocumentElement ") + kSoapEnvelopeNs +
                              ":Envelope expected, " + std::string(NamespaceOf(envelope)) + ":" +
@@ -196,7 +204,13 @@ pugi::xml_node SoapMessage::Result() const {
       return Dereference(n);
     }
   }
-  // The text was parsed in place; what was received is written out again.
+  // The text was parsed in place, its arrays taken out; what was received is written out
+  // again.
+  for (const pugi::xpath_node& x : document_.select_nodes("//*")) {
+    if (const TipoArregloByte* bytes = Decoded(x.node())) {
+      x.node().text().set(EncodeBase64Lines(*bytes).c_str());
+    }
+  }
   std::ostringstream received;
   document_.save(received, "", pugi::format_raw | pugi::format_no_declaration);
   throw ESOAPResponseError(
@@ -226,17 +240,35 @@ void SoapMessage::Read(std::string_view name, double& value) const {
 void SoapMessage::Read(std::string_view name, std::string& value) const {
   if (const pugi::xml_node n = Parameter(name)) value = IsNil(n) ? "" : n.text().get();
 }
+std::size_t SoapMessage::OffsetOf(pugi::xml_node node) const {
+  const char* name = node.name();
+  const std::less<const char*> before;
+  if (before(name, xml_.data()) || !before(name, xml_.data() + xml_.size())) {
+    return std::string::npos;
+  }
+  return static_cast<std::size_t>(name - xml_.data());
+}
+
+TipoArregloByte* SoapMessage::Decoded(pugi::xml_node node) const {
+  const auto found = arrays_.find(OffsetOf(node));
+  return found == arrays_.end() ? nullptr : &found->second;
+}
+
 TipoArregloByte SoapMessage::Bytes(pugi::xml_node node) const {
   if (IsNil(node)) return {};
+  TipoArregloByte* const decoded = Decoded(node);
   const char* text = node.text().get();
   // Charged before anything is decoded, from the text's length (3 bytes per 4 characters).
-  const std::size_t size = std::char_traits<char>::length(text) / 4 * 3;
+  const std::size_t size =
+      decoded != nullptr ? decoded->size() : std::char_traits<char>::length(text) / 4 * 3;
   if (size > budget_ - std::min(spent_, budget_)) {
     throw ESOAPResponseError("The answer's data is larger than the answer can hold");
   }
   spent_ += size;
   // Only an element that references can reach (one with an id) is kept for the next one.
-  if (!node.attribute("id")) return DecodeBase64(text);
+  const bool shared = node.attribute("id");
+  if (decoded != nullptr) return shared ? *decoded : std::move(*decoded);
+  if (!shared) return DecodeBase64(text);
   auto [cached, fresh] = decoded_.try_emplace(node.internal_object());
   if (fresh) cached->second = DecodeBase64(text);
   return cached->second;

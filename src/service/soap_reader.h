@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "encoding/memory_stream.h"
+#include "service/soap_answer.h"
 #include "service/wire_types.h"
 
 namespace xamu {
@@ -17,8 +18,9 @@ namespace xamu {
 // local names, whatever the prefixes, with multi-reference values (href/id) followed.
 class SoapMessage {
  public:
-  // ESOAPResponseError when `xml` is not an envelope with a body.
-  explicit SoapMessage(std::string xml);
+  // ESOAPResponseError when the text is not an envelope with a body.
+  explicit SoapMessage(SoapAnswer answer);
+  explicit SoapMessage(std::string_view xml) : SoapMessage(SoapAnswer::Of(xml)) {}
 
   // The local name of the body's first element (the operation, or its response).
   std::string OperationName() const;
@@ -43,10 +45,16 @@ class SoapMessage {
   pugi::xml_node Dereference(pugi::xml_node node) const;
   pugi::xml_node Result() const;
   // The bytes of a base64 element, decoded once however many references share it, within
-  // the answer's budget.
+  // the answer's budget. An element without an id hands its decoded bytes over at the
+  // first reading.
   TipoArregloByte Bytes(pugi::xml_node node) const;
+  // Where the element's name is in the text, or npos.
+  std::size_t OffsetOf(pugi::xml_node node) const;
+  // The decoded bytes of an element whose base64 was taken out of the text as it came.
+  TipoArregloByte* Decoded(pugi::xml_node node) const;
 
   std::string xml_;  // the parsed document's storage
+  mutable std::unordered_map<std::size_t, TipoArregloByte> arrays_;  // see SoapAnswer
   pugi::xml_document document_;
   pugi::xml_node body_;
   pugi::xml_node operation_;

@@ -184,12 +184,12 @@ TEST(SoapMessage, AFaultStringGivenByReferenceIsTheFaultsText) {
 namespace xamu {
 namespace {
 
-std::string SharedDataAnswer(int items, std::size_t shared_chars) {
+std::string SharedDataAnswer(int items, std::size_t shared_chars, const std::string& type = "") {
   std::string body =
       "<m:SincronizarResponse xmlns:m=\"urn:x\"><return>true</return>"
       "<ArregloRespuesta>";
   for (int i = 0; i < items; ++i) body += "<item><IDObjeto>6</IDObjeto><Datos href=\"#d\"/></item>";
-  body += "</ArregloRespuesta></m:SincronizarResponse><Datos id=\"d\">" +
+  body += "</ArregloRespuesta></m:SincronizarResponse><Datos id=\"d\"" + type + ">" +
           std::string(shared_chars, 'A') + "</Datos>";
   return Envelope(body);
 }
@@ -197,11 +197,13 @@ std::string SharedDataAnswer(int items, std::size_t shared_chars) {
 // Many entries whose data all reference one shared element read fine while the arrays
 // fit the answer's budget.
 TEST(SoapMessage, SharedDataIsReadAtEachReference) {
-  const SoapMessage small(SharedDataAnswer(3, 8));
-  SincronizacionArchivoInformacion entries;
-  small.Read("ArregloRespuesta", entries);
-  ASSERT_EQ(entries.size(), 3u);
-  for (const auto& e : entries) EXPECT_EQ(e.Datos, TipoArregloByte(6, 0));
+  for (const std::string type : {"", " xsi:type=\"xsd:base64Binary\""}) {
+    const SoapMessage small(SharedDataAnswer(3, 8, type));
+    SincronizacionArchivoInformacion entries;
+    small.Read("ArregloRespuesta", entries);
+    ASSERT_EQ(entries.size(), 3u);
+    for (const auto& e : entries) EXPECT_EQ(e.Datos, TipoArregloByte(6, 0)) << type;
+  }
 }
 
 // Answers that cost many times their size once parsed or decoded are refused before, and
@@ -218,6 +220,9 @@ TEST(SoapMessage, AnswersThatWouldCostManyTimesTheirSizeAreRefusedWithinTheBound
   } cases[] = {
       // 20 000 references to 30 000 characters: some 450 MB decoded from a 1.2 MB answer.
       {"references to one shared element", SharedDataAnswer(20000, 30000),
+       "The answer's data is larger than the answer can hold"},
+      {"references to one shared element decoded as it came",
+       SharedDataAnswer(20000, 30000, " xsi:type=\"xsd:base64Binary\""),
        "The answer's data is larger than the answer can hold"},
       {"a million empty elements", Envelope(tiny_elements),
        "The answer has more markup than its size justifies"},
