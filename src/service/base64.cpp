@@ -2,6 +2,10 @@
 
 #include <array>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/process_memory.h"
 #include "service/errors.h"
 
@@ -34,6 +38,99 @@ constexpr auto kDecode0 = ShiftedDecodeTable(18);
 constexpr auto kDecode1 = ShiftedDecodeTable(12);
 constexpr auto kDecode2 = ShiftedDecodeTable(6);
 constexpr auto kDecode3 = ShiftedDecodeTable(0);
+
+// One group of four symbols into three bytes; false, with nothing written, for anything else.
+inline bool DecodeGroup(const char*& p, std::uint8_t*& o) {
+  const std::uint32_t v =
+      kDecode0[static_cast<unsigned char>(p[0])] | kDecode1[static_cast<unsigned char>(p[1])] |
+      kDecode2[static_cast<unsigned char>(p[2])] | kDecode3[static_cast<unsigned char>(p[3])];
+  if (v & kNotASymbol) return false;
+  o[0] = static_cast<std::uint8_t>(v >> 16);
+  o[1] = static_cast<std::uint8_t>(v >> 8);
+  o[2] = static_cast<std::uint8_t>(v);
+  o += 3;
+  p += 4;
+  return true;
+}
+
+// Whole groups, and the line breaks between them, up to anything else: the bulk of any text,
+// at once.
+const char* DecodeGroups(const char* p, const char* end, std::uint8_t*& o) {
+  for (;;) {
+    if (end - p >= 4 && DecodeGroup(p, o)) continue;
+    if (p != end && (*p == '\r' || *p == '\n')) {
+      ++p;
+      continue;
+    }
+    return p;
+  }
+}
+
+#if defined(__x86_64__)
+// The same, by blocks of 32 symbols where they come: each symbol is checked and turned into
+// its six bits by nibble lookups (W. Mula and D. Lemire, "Faster Base64 Encoding and Decoding
+// Using AVX2 Instructions", 2018), some eight times as fast as groups. A block is taken only
+// with 16 more symbols after it: its store writes 8 bytes past its own, which theirs cover.
+__attribute__((target("avx2"))) const char* DecodeBlocksAndGroups(const char* p, const char* end,
+                                                                  std::uint8_t*& o) {
+  const __m256i lut_lo =
+      _mm256_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B,
+                       0x1B, 0x1B, 0x1A, 0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
+                       0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A);
+  const __m256i lut_hi =
+      _mm256_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10,
+                       0x10, 0x10, 0x10, 0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10,
+                       0x10, 0x10, 0x10, 0x10, 0x10, 0x10);
+  const __m256i lut_roll =
+      _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 19, 4, -65,
+                       -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m256i mask_2f = _mm256_set1_epi8(0x2F);
+  const __m256i pack_bytes =
+      _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6, 5, 4, 10,
+                       9, 8, 14, 13, 12, -1, -1, -1, -1);
+  const __m256i pack_lanes = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, -1, -1);
+  for (;;) {
+    if (end - p >= 48) {
+      __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+      const __m256i hi_nibbles = _mm256_and_si256(_mm256_srli_epi32(in, 4), mask_2f);
+      const __m256i lo_nibbles = _mm256_and_si256(in, mask_2f);
+      const __m256i hi = _mm256_shuffle_epi8(lut_hi, hi_nibbles);
+      const __m256i lo = _mm256_shuffle_epi8(lut_lo, lo_nibbles);
+      if (_mm256_testz_si256(lo, hi)) {
+        const __m256i eq_2f = _mm256_cmpeq_epi8(in, mask_2f);
+        in = _mm256_add_epi8(in, _mm256_shuffle_epi8(lut_roll, _mm256_add_epi8(eq_2f, hi_nibbles)));
+        // Four six-bit values to three bytes in each 32 bits, then the 24 bytes together.
+        const __m256i pairs = _mm256_maddubs_epi16(in, _mm256_set1_epi32(0x01400140));
+        const __m256i groups = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
+        const __m256i packed =
+            _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(groups, pack_bytes), pack_lanes);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), packed);
+        o += 24;
+        p += 32;
+        continue;
+      }
+    }
+    if (end - p >= 4 && DecodeGroup(p, o)) continue;
+    if (p != end && (*p == '\r' || *p == '\n')) {
+      ++p;
+      continue;
+    }
+    return p;
+  }
+}
+
+const bool kHasAvx2 = [] {
+  __builtin_cpu_init();  // this may run before libgcc's own initialization
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+const char* DecodeBulk(const char* p, const char* end, std::uint8_t*& o) {
+#if defined(__x86_64__)
+  if (kHasAvx2) return DecodeBlocksAndGroups(p, end, o);
+#endif
+  return DecodeGroups(p, end, o);
+}
 
 }  // namespace
 
@@ -87,7 +184,7 @@ std::optional<TipoArregloByte> DecodeBase64IfValid(std::string_view text) {
   const std::size_t most = text.size() / 4 * 3 + 3;
   TipoArregloByte out;
   out.reserve(most);
-  platform::PreferHugePages(out.data(), most);
+  platform::PrepareToWriteWhole(out.data(), most);
   out.resize(most);
   std::uint8_t* o = out.data();
   unsigned buffer = 0;
@@ -99,18 +196,7 @@ std::optional<TipoArregloByte> DecodeBase64IfValid(std::string_view text) {
   while (p != end) {
     // Whole groups of four symbols, the bulk of the text, go at once.
     if (bits == 0 && padding == 0) {
-      while (end - p >= 4) {
-        const std::uint32_t v = kDecode0[static_cast<unsigned char>(p[0])] |
-                                kDecode1[static_cast<unsigned char>(p[1])] |
-                                kDecode2[static_cast<unsigned char>(p[2])] |
-                                kDecode3[static_cast<unsigned char>(p[3])];
-        if (v & kNotASymbol) break;
-        o[0] = static_cast<std::uint8_t>(v >> 16);
-        o[1] = static_cast<std::uint8_t>(v >> 8);
-        o[2] = static_cast<std::uint8_t>(v);
-        o += 3;
-        p += 4;
-      }
+      p = DecodeBulk(p, end, o);
       if (p == end) break;
     }
     const char ch = *p++;
