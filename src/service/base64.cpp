@@ -222,6 +222,15 @@ std::optional<TipoArregloByte> DecodeBase64IfValid(std::string_view text) {
   return out;
 }
 
+std::size_t DecodeWholeGroups(std::string_view text, TipoArregloByte& out) {
+  const std::size_t before = out.size();
+  out.resize(before + text.size() / 4 * 3 + 3);
+  std::uint8_t* o = out.data() + before;
+  const char* const end = DecodeBulk(text.data(), text.data() + text.size(), o);
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  return static_cast<std::size_t>(end - text.data());
+}
+
 TipoArregloByte DecodeBase64(std::string_view text) {
   std::optional<TipoArregloByte> bytes = DecodeBase64IfValid(text);
   if (!bytes) throw ESOAPResponseError("Invalid base64 data");

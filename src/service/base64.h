@@ -21,5 +21,9 @@ void AppendBase64Lines(const TipoArregloByte& bytes, std::string& out);
 TipoArregloByte DecodeBase64(std::string_view text);
 // The same, without the error: nothing for text that is not base64.
 std::optional<TipoArregloByte> DecodeBase64IfValid(std::string_view text);
+// Appends to `out` the bytes of the whole groups of four symbols that begin the text, with
+// the line breaks between them, up to anything else; answers how much of the text they take.
+// For text that comes in pieces: what is left is decoded with the next piece, or at the end.
+std::size_t DecodeWholeGroups(std::string_view text, TipoArregloByte& out);
 
 }  // namespace xamu

@@ -14,8 +14,8 @@ namespace {
 
 constexpr auto npos = std::string::npos;
 
-// Taken in pieces of this size at most, so that taking a finished array out of the text
-// moves only the rest of its piece, however much comes at once.
+// Taken in pieces of this size at most, so that the text never holds more than one of an
+// array's, however much comes at once.
 constexpr std::size_t kPiece = std::size_t{64} << 10;
 
 bool IsXmlSpace(char c) {
@@ -82,15 +82,21 @@ SoapAnswer SoapAnswer::Of(std::string_view whole) {
   return answer;
 }
 
+std::string& SoapAnswer::Text() {
+  if (array_start_ != npos) PutArrayBack();
+  return text_;
+}
+
 void SoapAnswer::Reserve(std::size_t length) {
+  announced_ = length;
   text_.reserve(length);
   platform::PreferHugePages(text_.data(), length);
 }
 
 void SoapAnswer::Append(std::string_view bytes) {
-  received_ += bytes.size();
   while (!bytes.empty()) {
     const std::size_t n = given_up_ ? bytes.size() : std::min(bytes.size(), kPiece);
+    received_ += n;
     text_.append(bytes.data(), n);
     bytes.remove_prefix(n);
     Scan();
@@ -112,6 +118,7 @@ void SoapAnswer::Scan() {
     const char* const data = text_.data();
     const void* lt = std::memchr(data + scanned_, '<', text_.size() - scanned_);
     if (lt == nullptr) {
+      if (array_start_ != npos) DecodeArraySoFar();
       scanned_ = text_.size();
       return;
     }
@@ -132,7 +139,7 @@ bool SoapAnswer::ScanTag() {
     if (kind == '/') {
       EndArray(lt);
     } else {
-      array_start_ = npos;
+      PutArrayBack();
     }
     return true;
   }
@@ -168,26 +175,59 @@ bool SoapAnswer::ScanTag() {
     tag_scanned_ = end;
     if (end == size) return false;
     const std::string_view tag(data + lt + 1, end - lt - 1);
-    if (kind != '/' && !tag.ends_with('/') && DeclaresBase64(tag)) {
-      array_start_ = end + 1;
-      array_name_ = lt + 1;
-    }
+    if (kind != '/' && !tag.ends_with('/') && DeclaresBase64(tag)) StartArray(end + 1, lt + 1);
   }
   scanned_ = end + 1;
   in_tag_ = false;
   return true;
 }
 
+void SoapAnswer::StartArray(std::size_t start, std::size_t name) {
+  array_start_ = start;
+  array_name_ = name;
+  array_ = {};
+  // Decoded as it comes, the array's size is known only at its end: it is given the room of
+  // the rest of the answer, which it fills in place (pages untouched cost nothing), and is
+  // cut down at its end if it took much less.
+  const std::size_t seen_before = received_ - (text_.size() - start);
+  if (announced_ > seen_before) {
+    const std::size_t room = (announced_ - seen_before) / 4 * 3 + 3;
+    array_.reserve(room);
+    platform::PreferHugePages(array_.data(), room);
+  }
+}
+
+// The whole groups come out of the text as they arrive; a piece of a group waits for the
+// rest.
+void SoapAnswer::DecodeArraySoFar() {
+  const std::size_t taken = DecodeWholeGroups(std::string_view(text_).substr(array_start_), array_);
+  text_.erase(array_start_, taken);
+}
+
 void SoapAnswer::EndArray(std::size_t end) {
-  const std::size_t start = std::exchange(array_start_, npos);
-  if (end == start) return;
-  std::optional<TipoArregloByte> bytes =
-      DecodeBase64IfValid(std::string_view(text_).substr(start, end - start));
-  if (!bytes) return;  // not base64 after all: the text stays, to be read as it is
-  arrays_.emplace(array_name_, std::move(*bytes));
-  text_.erase(start, end - start);
-  scanned_ = start;
-  tag_scanned_ = start + 1;
+  std::optional<TipoArregloByte> rest =
+      DecodeBase64IfValid(std::string_view(text_).substr(array_start_, end - array_start_));
+  if (!rest) {  // not base64 after all: the text stays, to be read as it is
+    PutArrayBack();
+    return;
+  }
+  array_.insert(array_.end(), rest->begin(), rest->end());
+  if (array_.capacity() > 2 * array_.size() + (std::size_t{1} << 20)) array_.shrink_to_fit();
+  arrays_.emplace(array_name_, std::move(array_));
+  text_.erase(array_start_, end - array_start_);
+  scanned_ = array_start_;
+  tag_scanned_ = array_start_ + 1;
+  array_start_ = npos;
+}
+
+// Whole groups decoded are put back as the symbols they came as; only line breaks differ.
+void SoapAnswer::PutArrayBack() {
+  const std::string symbols = EncodeBase64Lines(array_);
+  text_.insert(array_start_, symbols);
+  scanned_ += symbols.size();
+  tag_scanned_ += symbols.size();
+  array_start_ = npos;
+  array_ = {};
 }
 
 }  // namespace xamu

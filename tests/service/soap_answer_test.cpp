@@ -87,16 +87,27 @@ TEST(SoapAnswer, EveryArrayReadsTheSameWhateverThePiecesAndOnlyPlainOnesAreTaken
 // What is not base64 stays in the text, so that reading it fails as it always has, and only
 // if it is read.
 TEST(SoapAnswer, TextThatIsNotBase64StaysAndFailsOnlyWhenRead) {
-  const SoapMessage message(SoapAnswer::Of(Answer(
+  const std::string text = Answer(
       "<A xsi:type=\"xsd:base64Binary\">@@@@</A><B xsi:type=\"xsd:base64Binary\">QQ==QQ==</B>"
       "<C xsi:type=\"xsd:base64Binary\"><i>QQ==</i></C>"
-      "<D xsi:type=\"xsd:base64Binary\">QUJD</D>")));
-  TipoArregloByte bytes;
-  for (const char* name : {"A", "B"}) EXPECT_THROW(message.Read(name, bytes), ESOAPResponseError);
-  message.Read("C", bytes);
-  EXPECT_TRUE(bytes.empty()) << "an element with a child has no text of its own";
-  message.Read("D", bytes);
-  EXPECT_EQ(bytes, testing::Hex("41 42 43"));
+      "<D xsi:type=\"xsd:base64Binary\">QUJD</D>"
+      "<E xsi:type=\"xsd:base64Binary\">" +
+      kBase64 + "@</E>");
+  for (const std::size_t piece : {std::size_t{7}, text.size()}) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece));
+    SoapAnswer answer = InPieces(text, piece);
+    EXPECT_NE(answer.Text().find(kBase64), std::string::npos)
+        << "what was decoded of E before its stray character is put back as it came";
+    const SoapMessage message(std::move(answer));
+    TipoArregloByte bytes;
+    for (const char* name : {"A", "B", "E"}) {
+      EXPECT_THROW(message.Read(name, bytes), ESOAPResponseError) << name;
+    }
+    message.Read("C", bytes);
+    EXPECT_TRUE(bytes.empty()) << "an element with a child has no text of its own";
+    message.Read("D", bytes);
+    EXPECT_EQ(bytes, testing::Hex("41 42 43"));
+  }
 }
 
 // The parser converts UTF-16 into a text of its own, where the arrays' places would be lost:
