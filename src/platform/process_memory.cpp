@@ -56,8 +56,7 @@ void PreferHugePages(const void* data, std::size_t size) {
   AdviseInside(data, size, std::uintptr_t{2} << 20, MADV_HUGEPAGE);
 }
 
-void PrepareToWriteWhole(const void* data, std::size_t size) {
-  PreferHugePages(data, size);
+void MapPagesNow(const void* data, std::size_t size) {
   AdviseInside(data, size, static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE)), MADV_POPULATE_WRITE);
 }
 

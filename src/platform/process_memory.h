@@ -16,9 +16,8 @@ bool ResetPeakResident();
 // it is first written: megabytes of fresh memory then cost a few page faults instead of
 // thousands. Nothing for a small buffer, and a refusal changes nothing but the speed.
 void PreferHugePages(const void* data, std::size_t size);
-// The same, for a buffer that is about to be written whole; its pages are also mapped in one
-// call instead of one fault each.
-void PrepareToWriteWhole(const void* data, std::size_t size);
+// Maps the pages of a buffer about to be written in one call, instead of one fault each.
+void MapPagesNow(const void* data, std::size_t size);
 
 // Makes every block of a mebibyte or more its own mapping, unmapped when it is freed, for the
 // whole process. glibc otherwise raises that threshold after the first large block is freed,

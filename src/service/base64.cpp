@@ -184,7 +184,8 @@ std::optional<TipoArregloByte> DecodeBase64IfValid(std::string_view text) {
   const std::size_t most = text.size() / 4 * 3 + 3;
   TipoArregloByte out;
   out.reserve(most);
-  platform::PrepareToWriteWhole(out.data(), most);
+  platform::PreferHugePages(out.data(), most);
+  platform::MapPagesNow(out.data(), most);
   out.resize(most);
   std::uint8_t* o = out.data();
   unsigned buffer = 0;

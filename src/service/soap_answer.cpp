@@ -186,9 +186,9 @@ void SoapAnswer::StartArray(std::size_t start, std::size_t name) {
   array_start_ = start;
   array_name_ = name;
   array_ = {};
+  array_mapped_ = 0;
   // Decoded as it comes, the array's size is known only at its end: it is given the room of
-  // the rest of the answer, which it fills in place (pages untouched cost nothing), and is
-  // cut down at its end if it took much less.
+  // the rest of the answer, which it fills in place (pages untouched cost nothing).
   const std::size_t seen_before = received_ - (text_.size() - start);
   if (announced_ > seen_before) {
     const std::size_t room = (announced_ - seen_before) / 4 * 3 + 3;
@@ -200,6 +200,15 @@ void SoapAnswer::StartArray(std::size_t start, std::size_t name) {
 // The whole groups come out of the text as they arrive; a piece of a group waits for the
 // rest.
 void SoapAnswer::DecodeArraySoFar() {
+  // The room's pages are mapped a stretch ahead of the bytes, in one call each instead of a
+  // fault for each page; never more than a mebibyte beyond what the text so far could fill.
+  const std::size_t coming = array_.size() + (text_.size() - array_start_) / 4 * 3 + 3;
+  if (coming > array_mapped_ && coming <= array_.capacity()) {
+    const std::size_t ahead = std::clamp(array_mapped_, kPiece, std::size_t{1} << 20);
+    const std::size_t upto = std::min(array_.capacity(), coming + ahead);
+    platform::MapPagesNow(array_.data() + array_mapped_, upto - array_mapped_);
+    array_mapped_ = upto;
+  }
   const std::size_t taken = DecodeWholeGroups(std::string_view(text_).substr(array_start_), array_);
   text_.erase(array_start_, taken);
 }
@@ -212,7 +221,11 @@ void SoapAnswer::EndArray(std::size_t end) {
     return;
   }
   array_.insert(array_.end(), rest->begin(), rest->end());
-  if (array_.capacity() > 2 * array_.size() + (std::size_t{1} << 20)) array_.shrink_to_fit();
+  // Room much larger than the array is given back, at the cost of a copy much smaller than
+  // the room.
+  if (array_.capacity() - array_.size() > 4 * array_.size() + (std::size_t{1} << 20)) {
+    array_.shrink_to_fit();
+  }
   arrays_.emplace(array_name_, std::move(array_));
   text_.erase(array_start_, end - array_start_);
   scanned_ = array_start_;

@@ -50,8 +50,9 @@ class SoapAnswer {
   char quote_ = 0;               // the quote open there, if any
   std::size_t array_start_ = std::string::npos;  // what is left of an array's text
   std::size_t array_name_ = 0;
-  TipoArregloByte array_;  // its bytes so far
-  bool given_up_ = false;  // from here on, the text stays as it comes
+  TipoArregloByte array_;         // its bytes so far
+  std::size_t array_mapped_ = 0;  // how much of its room has its pages
+  bool given_up_ = false;         // from here on, the text stays as it comes
 };
 
 }  // namespace xamu
