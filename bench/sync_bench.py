@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """A synchronization through xamu-service over loopback, whole and in packets, beside curl
 fetching the same answers from the same service with the same requests on one kept-alive
-connection. Whole processes, wall time: the fastest and the median of --rounds, each command
-given --timeout seconds.
+connection. Whole processes, wall time: the fastest and the median of --rounds, the three commands
+taking turns after one untimed run each, each command given --timeout seconds.
 
 Usage: sync_bench.py BUILD_DIR [--content DIR] [--sizes 250,4096,32767] [--rounds 3]
                       [--url URL --log FILE]
@@ -140,18 +140,24 @@ def main() -> None:
             command = [tool_exe, "sincronizar", url, str(ID_CLIENTE), str(ID_USUARIO)]
             if size is not None:
                 command += ["--paquetes", str(size)]
-            call_times = [timed(command + ["--no-digest"], args.timeout)
-                          for _ in range(args.rounds)]
-            tool_times = [timed(command, args.timeout) for _ in range(args.rounds)]
+            # One run of each first, not timed: it warms the service and both clients, and
+            # tells how many packets the answer takes. Then the three take turns, each round,
+            # so that a machine that slows down or speeds up weighs on all three alike.
+            timed(command, args.timeout)
             answer = json.loads(timed.last_output)
             data = sum(e["size"] for e in answer["entries"])
-            packets = 1 + (count(log, "SincronizarTraerPaquetes") - before) // (2 * args.rounds)
+            packets = 1 + count(log, "SincronizarTraerPaquetes") - before
             bodies = list(requests(size)) + [("SincronizarTraerPaquetes", fetch(k))
                                              for k in range(2, packets + 1)]
             config = work / "curl.config"
             config.write_text(curl_config(url, bodies))
-            curl_times = [timed(["curl", "-s", "-S", "--fail-with-body", "-K", config], args.timeout)
-                          for _ in range(args.rounds)]
+            curl = ["curl", "-s", "-S", "--fail-with-body", "-K", config]
+            timed(curl, args.timeout)
+            call_times, tool_times, curl_times = [], [], []
+            for _ in range(args.rounds):
+                call_times.append(timed(command + ["--no-digest"], args.timeout))
+                tool_times.append(timed(command, args.timeout))
+                curl_times.append(timed(curl, args.timeout))
             columns = []
             for pick in (min, statistics.median):
                 t, c, u = pick(tool_times), pick(call_times), pick(curl_times)
