@@ -65,7 +65,7 @@ void ReleasePages(const void* data, std::size_t size) {
 }
 
 void ReturnLargeBlocksToTheSystem() {
-  (void)mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  (void)mallopt(M_MMAP_THRESHOLD, static_cast<int>(kOwnMappingFrom));
 }
 
 }  // namespace xamu::platform

@@ -19,8 +19,12 @@ void PreferHugePages(const void* data, std::size_t size);
 // Maps the pages of a buffer about to be written in one call, instead of one fault each.
 void MapPagesNow(const void* data, std::size_t size);
 
-// Makes every block of a mebibyte or more its own mapping, unmapped when it is freed, for the
-// whole process. glibc otherwise raises that threshold after the first large block is freed,
+// Blocks of this size or more have a mapping of their own (ReturnLargeBlocksToTheSystem);
+// smaller ones come from the heap, mostly already mapped, where MapPagesNow gains nothing.
+inline constexpr std::size_t kOwnMappingFrom = std::size_t{1} << 20;
+
+// Makes every block of kOwnMappingFrom or more its own mapping, unmapped when it is freed, for
+// the whole process. glibc otherwise raises that threshold after the first large block is freed,
 // and the later ones then stay in the heap once freed: a worker that builds one large table
 // after another kept the memory of the first while it built the second.
 void ReturnLargeBlocksToTheSystem();

@@ -185,7 +185,7 @@ std::optional<TipoArregloByte> DecodeBase64IfValid(std::string_view text) {
   TipoArregloByte out;
   out.reserve(most);
   platform::PreferHugePages(out.data(), most);
-  platform::MapPagesNow(out.data(), most);
+  if (most >= platform::kOwnMappingFrom) platform::MapPagesNow(out.data(), most);
   out.resize(most);
   std::uint8_t* o = out.data();
   unsigned buffer = 0;

@@ -203,7 +203,8 @@ void SoapAnswer::DecodeArraySoFar() {
   // The room's pages are mapped a stretch ahead of the bytes, in one call each instead of a
   // fault for each page; never more than a mebibyte beyond what the text so far could fill.
   const std::size_t coming = array_.size() + (text_.size() - array_start_) / 4 * 3 + 3;
-  if (coming > array_mapped_ && coming <= array_.capacity()) {
+  if (array_.capacity() >= platform::kOwnMappingFrom && coming > array_mapped_ &&
+      coming <= array_.capacity()) {
     const std::size_t ahead = std::clamp(array_mapped_, kPiece, std::size_t{1} << 20);
     const std::size_t upto = std::min(array_.capacity(), coming + ahead);
     platform::MapPagesNow(array_.data() + array_mapped_, upto - array_mapped_);
