@@ -19,8 +19,10 @@ std::string Answer(const std::string& body,
          body + "</NS1:TraerResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
-SoapAnswer InPieces(const std::string& text, std::size_t piece) {
+// With `announced`, the answer's length is known before it comes, as from a Content-Length.
+SoapAnswer InPieces(const std::string& text, std::size_t piece, bool announced = false) {
   SoapAnswer answer;
+  if (announced) answer.Reserve(text.size());
   for (std::size_t at = 0; at < text.size(); at += piece) answer.Append(text.substr(at, piece));
   return answer;
 }
@@ -71,7 +73,7 @@ TEST(SoapAnswer, EveryArrayReadsTheSameWhateverThePiecesAndOnlyPlainOnesAreTaken
     for (const std::size_t piece :
          {std::size_t{1}, std::size_t{7}, std::size_t{100}, text.size()}) {
       SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
-      SoapAnswer answer = InPieces(text, piece);
+      SoapAnswer answer = InPieces(text, piece, piece % 2 == 1);
       EXPECT_EQ(answer.Received(), text.size());
       EXPECT_EQ(answer.Arrays().size(), c.taken_out ? 1u : 0u);
       EXPECT_EQ(answer.Text().find(kBase64.substr(4, 40)) == std::string::npos, c.taken_out);
@@ -81,6 +83,31 @@ TEST(SoapAnswer, EveryArrayReadsTheSameWhateverThePiecesAndOnlyPlainOnesAreTaken
       EXPECT_EQ(bytes, kData);
       EXPECT_TRUE(message.ResultBoolean());
     }
+  }
+}
+
+// An array of megabytes, its length announced, read back whole in any pieces; and a small
+// array that the announced room dwarfs does not keep that room.
+TEST(SoapAnswer, ALargeArrayReadsWholeAndASmallOneKeepsNoLargeRoom) {
+  const TipoArregloByte large = testing::SampleData(std::size_t{3} << 20);
+  const std::string text =
+      Answer("<ArregloDeBytes xsi:type=\"xsd:base64Binary\">" + EncodeBase64Lines(large) +
+             "</ArregloDeBytes>" + "<Small xsi:type=\"xsd:base64Binary\">QUJD</Small>" +
+             std::string(std::size_t{8} << 20, ' '));
+  for (const std::size_t piece : {std::size_t{16} << 10, std::size_t{100} << 10}) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece));
+    SoapAnswer answer = InPieces(text, piece, true);
+    ASSERT_EQ(answer.Arrays().size(), 2u);
+    for (const auto& [offset, bytes] : answer.Arrays()) {
+      if (bytes.size() < 10) {
+        EXPECT_EQ(bytes, testing::Hex("41 42 43"));
+        EXPECT_LE(bytes.capacity(), std::size_t{1} << 20) << "the rest of the answer's room";
+      }
+    }
+    const SoapMessage message(std::move(answer));
+    TipoArregloByte bytes;
+    message.Read("ArregloDeBytes", bytes);
+    EXPECT_TRUE(bytes == large);
   }
 }
 
