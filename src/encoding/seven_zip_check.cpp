@@ -124,10 +124,6 @@ struct StreamsInfo {
   std::optional<std::uint32_t> first_item_crc;
 };
 
-std::uint32_t Crc32At(std::span<const std::uint8_t> bytes) {
-  return static_cast<std::uint32_t>(DecodeLittleEndian(bytes.first(4)));
-}
-
 bool IsMethod(const Coder& coder, std::span<const std::uint8_t> id) {
   return std::equal(coder.id.begin(), coder.id.end(), id.begin(), id.end());
 }
@@ -246,7 +242,7 @@ void ReadUnPackInfo(Cursor& c, StreamsInfo& info, std::uint64_t limit) {
       }
     }
     for (Folder& folder : info.folders) {
-      if (folder.crc_defined) folder.crc = Crc32At(c.Take(4));
+      if (folder.crc_defined) folder.crc = LittleEndian32(c.Take(4), 0);
     }
   }
 }
@@ -286,7 +282,7 @@ void ReadSubStreamsInfo(Cursor& c, StreamsInfo& info, std::uint64_t limit) {
         id = c.Number();
         continue;
       }
-      info.first_item_crc = Crc32At(c.Take(4));
+      info.first_item_crc = LittleEndian32(c.Take(4), 0);
     } else {
       SkipDigests(c, digests);
     }

@@ -50,10 +50,11 @@ bool ProcesoEnEjecucion(std::string_view name, std::uint8_t n) {
   };
   const auto self =
       std::ranges::find(processes, platform::CurrentProcessId(), &platform::RunningProcess::pid);
+  const bool self_is_named = self != processes.end() && named(*self);
   // Copies of this very program started after it yield to it, as it yields to those started
   // before: of two launchers started at once, exactly one, the first, goes on.
   const auto yields = [&](const platform::RunningProcess& p) {
-    return self != processes.end() && named(*self) && p.pid != self->pid &&
+    return self_is_named && p.pid != self->pid &&
            (p.start > self->start || (p.start == self->start && p.pid > self->pid));
   };
   int count = 0;

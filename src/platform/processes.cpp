@@ -11,6 +11,7 @@
 #include <cctype>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "platform/directory.h"
@@ -28,32 +29,27 @@ bool IsProcessId(const char* name) {
   return true;
 }
 
-// The state letter follows the parenthesised command name in /proc/PID/stat.
-bool IsZombie(const std::string& process_folder) {
+// What /proc/PID/stat says past the parenthesised name (which may hold anything): the state
+// letter, and the start in the kernel's clock ticks (field 22). Nothing once the process is gone.
+struct ProcessStat {
+  bool zombie = false;
+  unsigned long long start = 0;
+};
+
+std::optional<ProcessStat> ReadProcessStat(const std::string& process_folder) {
   std::ifstream stat(process_folder + "/stat");
   std::string line;
-  if (!std::getline(stat, line)) return true;  // gone already
+  if (!std::getline(stat, line)) return std::nullopt;
   const std::size_t close = line.rfind(')');
-  return close == std::string::npos || close + 2 >= line.size() || line[close + 2] == 'Z';
-}
-
-}  // namespace
-
-namespace {
-
-// Field 22 of /proc/PID/stat, after the name in parentheses (which may hold anything).
-unsigned long long StartTicks(const std::string& base) {
-  std::ifstream stat(base + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return 0;
-  const std::size_t name_end = line.rfind(')');
-  if (name_end == std::string::npos) return 0;
-  std::istringstream fields(line.substr(name_end + 1));
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(line.substr(close + 1));
   std::string field;
+  ProcessStat result;
   for (int i = 3; i <= 22 && fields >> field; ++i) {
-    if (i == 22) return std::strtoull(field.c_str(), nullptr, 10);
+    if (i == 3) result.zombie = field == "Z";
+    if (i == 22) result.start = std::strtoull(field.c_str(), nullptr, 10);
   }
-  return 0;
+  return result;
 }
 
 }  // namespace
@@ -67,20 +63,21 @@ std::vector<RunningProcess> RunningProcesses() {
     const int pid = std::atoi(entry->d_name);
     const std::string base = std::string("/proc/") + entry->d_name;
     char target[4096];
+    const std::optional<ProcessStat> stat = ReadProcessStat(base);
+    const unsigned long long start = stat ? stat->start : 0;
     const ssize_t n = readlink((base + "/exe").c_str(), target, sizeof target - 1);
     if (n > 0) {
       std::string path(target, static_cast<std::size_t>(n));
       // A replaced or deleted executable still names the program that runs.
       if (path.ends_with(kDeletedSuffix)) path.resize(path.size() - kDeletedSuffix.size());
-      processes.push_back({pid, std::move(path), StartTicks(base)});
+      processes.push_back({pid, std::move(path), start});
       continue;
     }
-    if (IsZombie(base)) continue;  // it has ended; only its exit status remains
+    if (!stat || stat->zombie) continue;  // it has ended; only its exit status remains
     std::ifstream comm(base + "/comm");
     std::string name;
-    if (std::getline(comm, name) && !name.empty()) {
-      processes.push_back({pid, std::move(name), StartTicks(base)});
-    }
+    if (std::getline(comm, name) && !name.empty())
+      processes.push_back({pid, std::move(name), start});
   }
   return processes;
 }

@@ -53,17 +53,20 @@ inline bool DecodeGroup(const char*& p, std::uint8_t*& o) {
   return true;
 }
 
+// One group, or one line break between groups; false, with nothing taken, for anything else.
+inline bool DecodeGroupOrBreak(const char*& p, const char* end, std::uint8_t*& o) {
+  if (end - p >= 4 && DecodeGroup(p, o)) return true;
+  if (p == end || (*p != '\r' && *p != '\n')) return false;
+  ++p;
+  return true;
+}
+
 // Whole groups, and the line breaks between them, up to anything else: the bulk of any text,
 // at once.
 const char* DecodeGroups(const char* p, const char* end, std::uint8_t*& o) {
-  for (;;) {
-    if (end - p >= 4 && DecodeGroup(p, o)) continue;
-    if (p != end && (*p == '\r' || *p == '\n')) {
-      ++p;
-      continue;
-    }
-    return p;
+  while (DecodeGroupOrBreak(p, end, o)) {
   }
+  return p;
 }
 
 #if defined(__x86_64__)
@@ -110,12 +113,7 @@ __attribute__((target("avx2"))) const char* DecodeBlocksAndGroups(const char* p,
         continue;
       }
     }
-    if (end - p >= 4 && DecodeGroup(p, o)) continue;
-    if (p != end && (*p == '\r' || *p == '\n')) {
-      ++p;
-      continue;
-    }
-    return p;
+    if (!DecodeGroupOrBreak(p, end, o)) return p;
   }
 }
 

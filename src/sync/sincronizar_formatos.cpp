@@ -108,11 +108,11 @@ class EntryPasses {
                          e.IDObjeto == kIDObjetoPrograma ? kCarpetaWork1 : kCarpetaArchivosCDS);
   }
 
-  // Fase, the entry stream (raw for a RES file, decompressed otherwise) and CodigoError 0.
   static std::int16_t FaseDe(const Archivo1Sincronizacion& e) {
     return static_cast<std::int16_t>(e.IDObjeto + 100);
   }
 
+  // Fase, the entry stream (raw for a RES file, decompressed otherwise) and CodigoError 0.
   void Llenar(const Archivo1Sincronizacion& e) {
     entorno_.Fase = FaseDe(e);
     // Emptied first, so that the stream holds this entry's bytes alone whatever came before.
