@@ -2,6 +2,7 @@
 #include <archive_entry.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "encoding/compresion.h"
@@ -13,6 +14,13 @@
 
 namespace xamu {
 namespace {
+
+// What libarchive extracts, handed on piece by piece: the item's size first, when the
+// archive records it.
+struct SevenZipSink {
+  std::function<void(std::uint64_t size)> expected_size = nullptr;
+  std::function<void(std::span<const std::uint8_t> piece)> piece = nullptr;
+};
 
 class ArchiveReader {
  public:
@@ -70,12 +78,6 @@ void ExtractChecked(std::span<const std::uint8_t> data, std::size_t limit,
 }
 
 }  // namespace
-
-void ExtractSevenZipItem0(std::span<const std::uint8_t> data, std::size_t limit,
-                          const SevenZipSink& sink) {
-  (void)CheckSevenZipArchive(data, limit);
-  ExtractChecked(data, limit, sink);
-}
 
 TipoArregloByte ExtractSevenZipItem0(std::span<const std::uint8_t> data, std::size_t limit) {
   if (const std::optional<SevenZipLzmaItem> item = CheckSevenZipArchive(data, limit)) {

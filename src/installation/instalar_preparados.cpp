@@ -17,15 +17,17 @@ std::optional<std::string> InstalarPreparados(const std::string& RutaAplicacion,
   bool configuracion_vista = false;
   for (const platform::FolderEntry& entry : archivos.ListFolder(work1, "*.*")) {
     const platform::FileAttributes& a = entry.attributes;
-    // A name that would leave its target folder is not installed.
-    if (a.directory || a.hidden || a.system || !platform::IsPlainFileName(entry.name)) continue;
+    if (a.directory || a.hidden || a.system) continue;
     const std::string& nombre = entry.name;
+    const DestinoInstalacion instalacion = DestinoInstalado(RutaAplicacion, nombre);
+    // A name that would leave its target folder is not installed.
+    const std::optional<std::string> en_destino = FileInFolder(instalacion.carpeta, nombre);
+    if (!en_destino) continue;
     if (platform::EqualsIgnoringCase(nombre, kNombreLauncher)) {
       lanzador_visto = true;
       continue;
     }
-    const DestinoInstalacion instalacion = DestinoInstalado(RutaAplicacion, nombre);
-    const std::string destino = instalacion.carpeta + nombre;
+    const std::string& destino = *en_destino;
     // The outcomes of the attribute changes and the deletion are not checked: the copy, the
     // verified date and the file's presence afterwards are.
     if (archivos.FileExists(destino)) (void)archivos.SetNormalAttributes(destino);

@@ -13,6 +13,13 @@ std::string JoinPath(std::string folder, std::string_view name) {
   return folder;
 }
 
+std::optional<std::string> FileInFolder(std::string_view folder, std::string_view name) {
+  if (!platform::IsPlainFileName(name)) return std::nullopt;
+  std::string path(folder);
+  path += name;
+  return path;
+}
+
 std::string SubfolderPath(const std::string& RutaAplicacion, std::string_view subfolder) {
   std::string path = RutaAplicacion;
   path += subfolder;

@@ -27,6 +27,11 @@ inline constexpr const char* kArchivoIdioma = "XamuWin.ini";
 // folder is the root, as a path that begins with the separator).
 std::string JoinPath(std::string folder, std::string_view name);
 
+// `folder` followed by `name`, a name the service sent or a folder listed: none when it is
+// no plain file name, which would lead out of `folder`. `folder` is used as it stands: with
+// its separator, or as RutaAplicacion stands.
+std::optional<std::string> FileInFolder(std::string_view folder, std::string_view name);
+
 // A subfolder of RutaAplicacion with its trailing separator. RutaAplicacion is used as it
 // stands, nothing put between it and the name: taken from the control file it may lack
 // the separator, and the installation is then where that text leads.

@@ -7,7 +7,9 @@
 
 #include "encoding/compresion.h"
 #include "platform/ascii_text.h"
+#include "service/curl_callback.h"
 #include "service/http_trace.h"
+#include "service/http_transport.h"
 
 namespace xamu {
 namespace {
@@ -25,33 +27,39 @@ struct Transferencia {
   bool demasiado = false;
   bool comenzada = false;
   std::chrono::steady_clock::time_point ultimo{};
+  CurlCallbackFailure fallo{};
 };
 
 std::size_t Escribir(char* data, std::size_t size, std::size_t count, void* user) {
   auto& t = *static_cast<Transferencia*>(user);
   const std::size_t n = size * count;
-  // Nothing larger is ever decompressed or stored as it is.
-  if (t.recibidos + n > kDecompressionLimit) {
-    t.demasiado = true;
-    return 0;
-  }
-  t.buffer.Write(data, n);
-  t.recibidos += n;
-  return n;
+  return t.fallo.Run(std::size_t{0}, [&] {
+    // Nothing larger is ever decompressed or stored as it is.
+    if (t.recibidos + n > kDecompressionLimit) {
+      t.demasiado = true;
+      return std::size_t{0};
+    }
+    t.buffer.Write(data, n);
+    t.recibidos += n;
+    return n;
+  });
 }
 
 int Progreso(void* user, curl_off_t total, curl_off_t ahora, curl_off_t, curl_off_t) {
   auto& t = *static_cast<Transferencia*>(user);
-  if (!t.comenzada && (total > 0 || ahora > 0)) {
-    t.comenzada = true;
-    if (t.progreso.WorkBegin) t.progreso.WorkBegin(total);
-  }
-  const auto now = std::chrono::steady_clock::now();
-  if (t.comenzada && t.progreso.Work && (now - t.ultimo >= kIntervaloProgreso || ahora == total)) {
-    t.ultimo = now;
-    t.progreso.Work(ahora);
-  }
-  return 0;
+  return t.fallo.Run(1, [&] {
+    if (!t.comenzada && (total > 0 || ahora > 0)) {
+      t.comenzada = true;
+      if (t.progreso.WorkBegin) t.progreso.WorkBegin(total);
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (t.comenzada && t.progreso.Work &&
+        (now - t.ultimo >= kIntervaloProgreso || ahora == total)) {
+      t.ultimo = now;
+      t.progreso.Work(ahora);
+    }
+    return 0;
+  });
 }
 
 struct CurlDeleter {
@@ -86,7 +94,10 @@ void DescargarDirecto(const std::string& url, const ServiceSettings& settings, M
   const ProxyValues valores = TrimmedProxy(settings);
   const std::string& proxy = valores.host;
   curl_easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
-  if (const std::string& port = valores.port; !port.empty()) {
+  if (const std::string& port = valores.port; port.empty()) {
+    // Without a port libcurl goes to 1080; a proxy named so is reached on HTTP's port.
+    if (!proxy.empty()) curl_easy_setopt(c, CURLOPT_PROXYPORT, kHttpDefaultPort);
+  } else {
     long value = 0;
     try {
       std::size_t used = 0;
@@ -113,12 +124,15 @@ void DescargarDirecto(const std::string& url, const ServiceSettings& settings, M
   exchange.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &exchange.status);
-  if (t.demasiado) {
+  if (t.fallo) {
+    exchange.error = t.fallo.Message();
+  } else if (t.demasiado) {
     exchange.error = "the answer is larger than " + DecompressionLimitText();
   } else if (rc != CURLE_OK) {
     exchange.error = curl_easy_strerror(rc);
   }
   ReportHttp(exchange);
+  t.fallo.RethrowIfFailed();
   if (t.demasiado) throw EDescargaDirecta(exchange.error);
   if (rc != CURLE_OK) throw EDescargaDirecta(curl_easy_strerror(rc));
   long status = 0;

@@ -46,7 +46,7 @@ bool VerificarPermisoEscritura(const std::string& folder, std::string* failed,
 bool ProcesoEnEjecucion(std::string_view name, std::uint8_t n) {
   const std::vector<platform::RunningProcess> processes = platform::RunningProcesses();
   const auto named = [&](const platform::RunningProcess& p) {
-    return platform::EqualsIgnoringCase(platform::FileNamePart(p.program), name);
+    return platform::HasExecutableName(p, name);
   };
   const auto self =
       std::ranges::find(processes, platform::CurrentProcessId(), &platform::RunningProcess::pid);
@@ -68,9 +68,8 @@ std::string DescribirOtrasCopias() {
   std::string descripcion;
   for (const platform::RunningProcess& process : platform::RunningProcesses()) {
     if (process.pid == platform::CurrentProcessId()) continue;
-    const std::string name = platform::FileNamePart(process.program);
     for (const char* buscado : {kNombreLauncher, kNombreAplicacion}) {
-      if (!platform::EqualsIgnoringCase(name, buscado)) continue;
+      if (!platform::HasExecutableName(process, buscado)) continue;
       if (!descripcion.empty()) descripcion += ", ";
       descripcion += std::string(buscado) + " pid " + std::to_string(process.pid);
     }

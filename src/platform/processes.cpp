@@ -14,12 +14,16 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/ascii_text.h"
 #include "platform/directory.h"
+#include "platform/paths.h"
 
 namespace xamu::platform {
 namespace {
 
 constexpr std::string_view kDeletedSuffix = " (deleted)";
+// The kernel keeps a process's short name in 16 bytes, its terminating zero included.
+constexpr std::size_t kShortNameLength = 15;
 
 bool IsProcessId(const char* name) {
   if (*name == '\0') return false;
@@ -70,16 +74,27 @@ std::vector<RunningProcess> RunningProcesses() {
       std::string path(target, static_cast<std::size_t>(n));
       // A replaced or deleted executable still names the program that runs.
       if (path.ends_with(kDeletedSuffix)) path.resize(path.size() - kDeletedSuffix.size());
-      processes.push_back({pid, std::move(path), start});
+      processes.push_back({pid, std::move(path), false, start});
       continue;
     }
     if (!stat || stat->zombie) continue;  // it has ended; only its exit status remains
-    std::ifstream comm(base + "/comm");
+    // Another user's process: what it was started as, which any user may read.
+    std::ifstream cmdline(base + "/cmdline");
     std::string name;
+    if (std::getline(cmdline, name, '\0') && !name.empty()) {
+      processes.push_back({pid, std::move(name), false, start});
+      continue;
+    }
+    std::ifstream comm(base + "/comm");
     if (std::getline(comm, name) && !name.empty())
-      processes.push_back({pid, std::move(name), start});
+      processes.push_back({pid, std::move(name), true, start});
   }
   return processes;
+}
+
+bool HasExecutableName(const RunningProcess& process, std::string_view name) {
+  const std::string program = FileNamePart(process.program);
+  return EqualsIgnoringCase(program, process.name_cut ? name.substr(0, kShortNameLength) : name);
 }
 
 int CurrentProcessId() {

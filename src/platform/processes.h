@@ -1,24 +1,32 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/outcome.h"
 
 namespace xamu::platform {
 
-// A running process: its id, and the path of its executable, or its short name where the
-// executable cannot be read (another user's process).
+// A running process: its id, and the path of its executable; where that cannot be read
+// (another user's process), the program it was started as; where even that is gone, the
+// kernel's short name of it, cut at 15 characters.
 struct RunningProcess {
   int pid = 0;
   std::string program;
+  bool name_cut = false;  // `program` is the kernel's short name
   // When it started, in the kernel's clock ticks since boot: only for telling which of two
   // started first (0 where it cannot be read).
   unsigned long long start = 0;
 };
 
-// The running processes. A process that ends while the list is taken is left out.
+// The running processes, every user's. A process that ends while the list is taken is
+// left out.
 std::vector<RunningProcess> RunningProcesses();
+
+// Whether the file-name part of the process's program is `name`, without regard to letter
+// case; a short name matches the first 15 characters of `name`.
+bool HasExecutableName(const RunningProcess& process, std::string_view name);
 int CurrentProcessId();
 
 // Starts `program` with exactly one argument, `argument`, in a new session and process

@@ -8,7 +8,6 @@
 
 #include "platform/ascii_text.h"
 #include "platform/environment.h"
-
 #include "platform/url.h"
 
 namespace xamu::platform {
@@ -20,6 +19,37 @@ std::string Variable(const char* lower, const char* upper) {
     if (value != nullptr && *value != '\0') return value;
   }
   return {};
+}
+
+// The WinINet list naming these "host:port" proxies; direct access when neither is named.
+WinInetProxyInfo ProxyList(const std::string& http, const std::string& https) {
+  WinInetProxyInfo info;
+  if (http.empty() && https.empty()) return info;
+  info.access_type = kInternetOpenTypeProxy;
+  if (!http.empty()) info.proxy_list = "HTTP=" + http;
+  if (!https.empty()) {
+    if (!info.proxy_list.empty()) info.proxy_list += ' ';
+    info.proxy_list += "HTTPS=" + https;
+  }
+  return info;
+}
+
+// `url` with its scheme replaced by `scheme` ("https://host/x" as "http://host/x").
+std::string WithScheme(const std::string& url, std::string_view scheme) {
+  const std::size_t colon = url.find("://");
+  return std::string(scheme) + (colon == std::string::npos ? "://" + url : url.substr(colon));
+}
+
+// What the desktop answers for `url`: the "host:port" of its first proxy when that is an
+// HTTP proxy, empty for a direct answer or another kind; none when it gives no answer.
+std::optional<std::string> DesktopHttpProxy(pxProxyFactory* factory, const std::string& url) {
+  const std::unique_ptr<char*, decltype(&px_proxy_factory_free_proxies)> proxies(
+      factory ? px_proxy_factory_get_proxies(factory, url.c_str()) : nullptr,
+      &px_proxy_factory_free_proxies);
+  if (!proxies || proxies.get()[0] == nullptr) return std::nullopt;
+  // libproxy lists the proxies to try in order; the settings hold one, the first.
+  const std::string first = proxies.get()[0];
+  return StartsWithIgnoringCase(first, "http://") ? ProxyHostAndPort(first) : std::string();
 }
 
 }  // namespace
@@ -64,35 +94,20 @@ std::optional<WinInetProxyInfo> QuerySystemProxy(const std::string& url) {
   // One factory for the process, never freed: freeing it unloads the PAC runner while the
   // threads of its JavaScript engine still run.
   static pxProxyFactory* const factory = px_proxy_factory_new();
-  const std::unique_ptr<char*, decltype(&px_proxy_factory_free_proxies)> proxies(
-      factory ? px_proxy_factory_get_proxies(factory, url.c_str()) : nullptr,
-      &px_proxy_factory_free_proxies);
-  if (!proxies || proxies.get()[0] == nullptr) return EnvironmentProxyList();
-  // libproxy lists the proxies to try in order; the settings hold one, the first.
-  const std::string first = proxies.get()[0];
-  WinInetProxyInfo info;
-  if (StartsWithIgnoringCase(first, "http://")) {
-    const std::string address = ProxyHostAndPort(first);
-    if (!address.empty()) {
-      info.access_type = kInternetOpenTypeProxy;
-      info.proxy_list = "HTTP=" + address;
-    }
-  }
-  return info;
+  // WinINet answers one list for every protocol, and the settings take their defaults from
+  // its HTTP= entry whatever the service's scheme; the desktop answers per address, so it
+  // is asked for the service's address in each form.
+  const std::optional<std::string> http = DesktopHttpProxy(factory, WithScheme(url, "http"));
+  const std::optional<std::string> https = DesktopHttpProxy(factory, WithScheme(url, "https"));
+  if (!http || !https) return EnvironmentProxyList();
+  return ProxyList(*http, *https);
 }
 
 WinInetProxyInfo EnvironmentProxyList() {
   const std::string http = Variable("http_proxy", "HTTP_PROXY");
   const std::string https = Variable("https_proxy", "HTTPS_PROXY");
-  WinInetProxyInfo info;
-  if (http.empty() && https.empty()) return info;
-  info.access_type = kInternetOpenTypeProxy;
-  if (!http.empty()) info.proxy_list = "HTTP=" + ProxyHostAndPort(http);
-  if (!https.empty()) {
-    if (!info.proxy_list.empty()) info.proxy_list += ' ';
-    info.proxy_list += "HTTPS=" + ProxyHostAndPort(https);
-  }
-  return info;
+  return ProxyList(http.empty() ? http : ProxyHostAndPort(http),
+                   https.empty() ? https : ProxyHostAndPort(https));
 }
 
 }  // namespace xamu::platform

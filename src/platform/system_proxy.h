@@ -15,12 +15,13 @@ struct WinInetProxyInfo {
   std::string proxy_list;  // "HTTP=host:port HTTPS=host:port"
 };
 
-// The desktop's proxy for `url`, through libproxy: GNOME's or KDE's settings, a PAC file or
-// WPAD, else the environment. An HTTP proxy answers as a named proxy with its one "HTTP="
-// entry (credentials stripped), since that entry is the one the settings read; a direct
-// answer, or a kind of proxy the service clients cannot use, as direct access. Without
-// libproxy's answer, the environment's list (EnvironmentProxyList). The desktop is
-// recognized once per process, at the first query.
+// The desktop's proxies for `url`, through libproxy: GNOME's or KDE's settings, a PAC file
+// or WPAD, else the environment. As WinINet lists a proxy per protocol, the answer is
+// the list of the HTTP proxies asked for `url` in its http: form ("HTTP=") and in its
+// https: form ("HTTPS="), credentials stripped; a direct answer, or a kind of proxy the
+// service clients cannot use, names none. Without libproxy's answer, the environment's
+// list (EnvironmentProxyList). The desktop is recognized once per process, at the first
+// query.
 std::optional<WinInetProxyInfo> QuerySystemProxy(const std::string& url);
 
 // From http_proxy/HTTP_PROXY and https_proxy/HTTPS_PROXY: a named proxy listing those that

@@ -9,6 +9,7 @@
 #include "platform/ascii_text.h"
 #include "platform/system_proxy.h"
 #include "platform/version.h"
+#include "service/curl_callback.h"
 #include "service/errors.h"
 
 namespace xamu {
@@ -22,37 +23,43 @@ void InitialiseCurlOnce() {
 struct Collected {
   HttpResponse response;
   bool too_large = false;
+  CurlCallbackFailure failure;
 };
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* c = static_cast<Collected*>(user);
   const std::size_t n = size * count;
-  if (c->response.answer.Received() + n > kMaxHttpResponse) {
-    c->too_large = true;
-    return 0;
-  }
-  c->response.answer.Append(std::string_view(data, n));
-  return n;
+  return c->failure.Run(std::size_t{0}, [&] {
+    if (c->response.answer.Received() + n > kMaxHttpResponse) {
+      c->too_large = true;
+      return std::size_t{0};
+    }
+    c->response.answer.Append(std::string_view(data, n));
+    return n;
+  });
 }
 
 // Keeps the reason phrase of the last status line (a 100 Continue comes first).
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
   auto* c = static_cast<Collected*>(user);
   const std::string_view line(data, size * count);
-  if (line.starts_with("HTTP/")) {
-    const std::size_t code = line.find(' ');
-    const std::size_t reason = code == std::string_view::npos ? code : line.find(' ', code + 1);
-    std::string_view phrase = reason == std::string_view::npos ? "" : line.substr(reason + 1);
-    while (!phrase.empty() && (phrase.back() == '\r' || phrase.back() == '\n'))
-      phrase.remove_suffix(1);
-    c->response.reason = phrase;
-  } else if (platform::StartsWithIgnoringCase(line, "Content-Length:")) {
-    std::uint64_t length = 0;
-    const std::string_view value = platform::TrimWhitespace(line.substr(15));
-    const auto parsed = std::from_chars(value.data(), value.data() + value.size(), length);
-    if (parsed.ec == std::errc() && length <= kMaxHttpResponse) c->response.answer.Reserve(length);
-  }
-  return size * count;
+  return c->failure.Run(std::size_t{0}, [&] {
+    if (line.starts_with("HTTP/")) {
+      const std::size_t code = line.find(' ');
+      const std::size_t reason = code == std::string_view::npos ? code : line.find(' ', code + 1);
+      std::string_view phrase = reason == std::string_view::npos ? "" : line.substr(reason + 1);
+      while (!phrase.empty() && (phrase.back() == '\r' || phrase.back() == '\n'))
+        phrase.remove_suffix(1);
+      c->response.reason = phrase;
+    } else if (platform::StartsWithIgnoringCase(line, "Content-Length:")) {
+      std::uint64_t length = 0;
+      const std::string_view value = platform::TrimWhitespace(line.substr(15));
+      const auto parsed = std::from_chars(value.data(), value.data() + value.size(), length);
+      if (parsed.ec == std::errc() && length <= kMaxHttpResponse)
+        c->response.answer.Reserve(length);
+    }
+    return line.size();
+  });
 }
 
 }  // namespace
@@ -85,7 +92,14 @@ HttpTransport::HttpTransport(HttpSettings settings)
   // The vendor's servers are accepted whatever their certificate says.
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
-  if (!settings_.proxy.empty()) curl_easy_setopt(c, CURLOPT_PROXY, settings_.proxy.c_str());
+  if (!settings_.proxy.empty()) {
+    // A proxy named without a port ("host:", as the settings build it) is reached on HTTP's
+    // port, as a Windows client reaches it; libcurl refuses the bare colon.
+    const std::string proxy = settings_.proxy.ends_with(':')
+                                  ? settings_.proxy + std::to_string(kHttpDefaultPort)
+                                  : settings_.proxy;
+    curl_easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
+  }
   // Where the vendor's user agent is not fixed, the servers see which launcher calls.
   static const std::string user_agent = std::string("XamuLauncher/") + kVersion;
   curl_easy_setopt(c, CURLOPT_USERAGENT, user_agent.c_str());
@@ -120,12 +134,15 @@ HttpResponse HttpTransport::Perform(HttpExchange exchange) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &collected.response.status);
   exchange.status = collected.response.status;
-  if (collected.too_large) {
+  if (collected.failure) {
+    exchange.error = collected.failure.Message();
+  } else if (collected.too_large) {
     exchange.error = "The answer is larger than " + std::to_string(kMaxHttpResponse) + " bytes";
   } else if (rc != CURLE_OK) {
     exchange.error = handle_->error[0] != '\0' ? handle_->error : curl_easy_strerror(rc);
   }
   ReportHttp(exchange);
+  collected.failure.RethrowIfFailed();
   if (!exchange.error.empty()) throw ESOAPHTTPException(exchange.error);
   return std::move(collected.response);
 }

@@ -48,6 +48,9 @@ class HttpTransport {
   std::unique_ptr<Handle> handle_;
 };
 
+// The port of a proxy named without one.
+inline constexpr long kHttpDefaultPort = 80;
+
 // Answers larger than this are refused rather than held in memory: the largest a caller can
 // use is an array of the decompression limit in base64 lines (4 characters per 3 bytes, a
 // line break every 76), with room for the envelope around it.

@@ -94,6 +94,9 @@ void SoapAnswer::Reserve(std::size_t length) {
 }
 
 void SoapAnswer::Append(std::string_view bytes) {
+  if (head_.size() < kShownAnswer) {
+    head_.append(bytes.substr(0, kShownAnswer - head_.size()));
+  }
   while (!bytes.empty()) {
     const std::size_t n = given_up_ ? bytes.size() : std::min(bytes.size(), kPiece);
     received_ += n;

@@ -16,6 +16,9 @@ namespace xamu {
 // base64, a child element, a comment or CDATA from there on, an encoding other than UTF-8)
 // stays in the text, to be read from there; what had been decoded of it is put back encoded
 // again, the same symbols with other line breaks.
+// How much of an answer an error shows.
+inline constexpr std::size_t kShownAnswer = std::size_t{64} << 10;
+
 class SoapAnswer {
  public:
   static SoapAnswer Of(std::string_view whole);
@@ -26,6 +29,10 @@ class SoapAnswer {
   void Append(std::string_view bytes);
   // Every byte appended, the decoded ones included.
   std::size_t Received() const { return received_; }
+
+  // The first bytes that arrived, as they arrived (at most kShownAnswer of them): what an
+  // error about the answer shows.
+  const std::string& Head() const { return head_; }
 
   // The text, without the arrays' base64; an array still open is put back.
   std::string& Text();
@@ -40,6 +47,7 @@ class SoapAnswer {
   void EndArray(std::size_t end);
   void PutArrayBack();
 
+  std::string head_;
   std::string text_;
   std::unordered_map<std::size_t, TipoArregloByte> arrays_;
   std::size_t received_ = 0;

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <sstream>
 
 #include "platform/ascii_text.h"
 #include "service/base64.h"
@@ -128,7 +127,8 @@ double DoubleOf(pugi::xml_node node) {
 }  // namespace
 
 SoapMessage::SoapMessage(SoapAnswer answer)
-    : xml_(std::move(answer.Text())),
+    : received_(answer.Head() + (answer.Received() > answer.Head().size() ? "..." : "")),
+      xml_(std::move(answer.Text())),
       arrays_(std::move(answer.Arrays())),
       budget_((std::size_t{40} << 20) + 2 * answer.Received()) {
   // The parsed document takes some 64 bytes for each element and up to 96 for each attribute
@@ -204,18 +204,10 @@ pugi::xml_node SoapMessage::Result() const {
       return Dereference(n);
     }
   }
-  // The text was parsed in place, its arrays taken out; what was received is written out
-  // again.
-  for (const pugi::xpath_node& x : document_.select_nodes("//*")) {
-    if (const TipoArregloByte* bytes = Decoded(x.node())) {
-      x.node().text().set(EncodeBase64Lines(*bytes).c_str());
-    }
-  }
-  std::ostringstream received;
-  document_.save(received, "", pugi::format_raw | pugi::format_no_declaration);
+  // The bytes that arrived, not the parsed text: that lost its arrays' base64 as it came.
   throw ESOAPResponseError(
-      "SOAP Response Packet: element matching function return not found, received \"" +
-      received.str() + "\"");
+      "SOAP Response Packet: element matching function return not found, received \"" + received_ +
+      "\"");
 }
 
 bool SoapMessage::ResultBoolean() const {

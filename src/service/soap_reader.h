@@ -53,7 +53,8 @@ class SoapMessage {
   // The decoded bytes of an element whose base64 was taken out of the text as it came.
   TipoArregloByte* Decoded(pugi::xml_node node) const;
 
-  std::string xml_;  // the parsed document's storage
+  std::string received_;  // the answer's first bytes as they arrived (SoapAnswer::Head)
+  std::string xml_;       // the parsed document's storage
   mutable std::unordered_map<std::size_t, TipoArregloByte> arrays_;  // see SoapAnswer
   pugi::xml_document document_;
   pugi::xml_node body_;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "encoding/compresion.h"
 #include "encoding/errors.h"
@@ -69,9 +71,11 @@ class EntryPasses {
       GrabarPrograma(e);
       if (CodigoError_ != 0) {
         confirmar = buena = false;
+        RetirarPreparados();
         break;
       }
     }
+    preparados_.clear();
     if (!lanzador_visto_ && !entradas.empty()) {
       for (const Archivo1Sincronizacion& e : entradas) {
         Llenar(e);
@@ -89,6 +93,18 @@ class EntryPasses {
       }
     }
     stream_.Clear();
+  }
+
+  // A first pass that ends on an error takes back the program files it staged: installed
+  // beside the older ones, a part of a new set would run with the rest of the old. What an
+  // earlier run left in Work1 stays. Also called when an error escapes the passes.
+  void RetirarPreparados() {
+    for (const std::string& path : preparados_) {
+      // Not checked: a file that stays is installed as before this mend.
+      (void)archivos_.DeleteFile(path);
+      platform::LogLine("staged " + path + " taken back: the set is incomplete");
+    }
+    preparados_.clear();
   }
 
   DatosAviso Aviso(std::uint16_t codigo, bool MostrarCodigo = false) const {
@@ -146,17 +162,19 @@ class EntryPasses {
       // A RES file comes as it is: only its announced length can tell that it was cut.
       const bool cortado = HasExtension(e.Nombre, "RES") && e.Longitud > 0 &&
                            e.Datos.size() < static_cast<std::size_t>(e.Longitud);
-      if (!platform::IsPlainFileName(e.Nombre) || !descomprimido_ || cortado) {
+      const std::optional<std::string> destino = FileInFolder(Carpeta(e), e.Nombre);
+      if (!destino || !descomprimido_ || cortado) {
         NoPuedeGrabar();
         return;
       }
       const PlacementOutcome colocado =
-          PlaceFile(Carpeta(e) + e.Nombre, {stream_.Bytes()},
+          PlaceFile(*destino, {stream_.Bytes()},
                     {.executable = HasExtension(e.Nombre, "EXE"), .date = e.Fecha}, archivos_);
       if (!colocado.written) {
         NoPuedeGrabar();
         return;
       }
+      preparados_.push_back(*destino);
       if (!colocado.fresh) NoPuedeGrabar();
       const std::string nombre = platform::UpperAscii(e.Nombre);
       if (nombre.find("LAUNCHER") != std::string::npos ||
@@ -177,7 +195,8 @@ class EntryPasses {
   const EntornoSincronizacion& entorno_;
   platform::FileSystem& archivos_;
   MemoryStream stream_;
-  bool descomprimido_ = true;  // the entry's data inflated (an empty result may be valid)
+  std::vector<std::string> preparados_;  // staged by the first pass, until it has ended
+  bool descomprimido_ = true;            // the entry's data inflated (an empty result may be valid)
   bool lanzador_visto_ = false;
 };
 
@@ -220,6 +239,7 @@ void SincronizarFormatos(const SolicitudSincronizacion& solicitud, CodigosSesion
   } catch (const std::exception&) {
     // The rest of the install is abandoned; a confirmation still due becomes a notice.
     pasadas.buena = false;
+    pasadas.RetirarPreparados();
   }
   paso = "T : 004";
   entradas.clear();

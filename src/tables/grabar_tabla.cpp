@@ -9,7 +9,6 @@
 #include "installation/colocar_archivo.h"
 #include "installation/layout.h"
 #include "platform/errors.h"
-#include "platform/paths.h"
 #include "tables/catalogo.h"
 #include "tables/data_packet.h"
 #include "tables/errors.h"
@@ -79,12 +78,12 @@ DataPacket ConstruirLista(const EntradaCatalogo& tabla, MemoryStream& datos) {
 
 bool Guardar(const DataPacket& packet, const std::string& carpeta, const std::string& nombre,
              platform::FileSystem& archivos) {
-  // A name the service sends must stay inside the tables' folder.
-  if (!platform::IsPlainFileName(nombre)) return false;
+  const std::optional<std::string> destino = FileInFolder(JoinPath(carpeta, ""), nombre);
+  if (!destino) return false;
   try {
     const PacketMetadata metadata = WritePacketMetadataParts(packet);
     const std::span<const std::uint8_t> bytes = metadata.bytes;
-    return static_cast<bool>(PlaceFile(JoinPath(carpeta, nombre),
+    return static_cast<bool>(PlaceFile(*destino,
                                        {bytes.first(metadata.value_at), metadata.value,
                                         bytes.subspan(metadata.value_at), packet.row_data},
                                        {}, archivos));

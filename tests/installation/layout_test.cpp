@@ -21,6 +21,26 @@ TEST(SubfolderPath, AppendsToRutaAplicacionAsItStands) {
   EXPECT_EQ(SubfolderPath("/x", kCarpetaComp), "/xComp/");
 }
 
+// Every name from the service or a listing reaches a folder through here, and only a
+// plain file name does.
+TEST(FileInFolder, APlainNameStaysInItsFolderAnyOtherIsRefused) {
+  EXPECT_EQ(FileInFolder("/x/Comp/", "Reportes.fr3"), "/x/Comp/Reportes.fr3");
+  EXPECT_EQ(FileInFolder("/x", "XamuWEB.exe"), "/xXamuWEB.exe") << "the folder as it stands";
+  EXPECT_EQ(FileInFolder("/x/", "..."), "/x/...");
+  const std::string_view names[] = {"",
+                                    ".",
+                                    "..",
+                                    "../XamuWEB.exe",
+                                    "a/b.cds",
+                                    "a\\b.cds",
+                                    "c:b.cds",
+                                    "/etc/passwd",
+                                    std::string_view("a\0.cds", 6)};
+  for (const std::string_view name : names) {
+    EXPECT_EQ(FileInFolder("/x/", name), std::nullopt) << name;
+  }
+}
+
 TEST(Extension, FromTheFirstOrTheLastDot) {
   struct Case {
     const char* name;

@@ -8,6 +8,8 @@
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
+#include "support/no_system_proxy.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
 namespace xamu {
@@ -43,6 +45,41 @@ TEST(InterpretarProxySistema, TakesHostAndPortFromTheHttpEntry) {
     EXPECT_EQ(info.ProxySistema, c.proxy_sistema) << list;
     EXPECT_EQ(info.Proxy, c.host) << list;
     EXPECT_EQ(info.PortProxy, c.port) << list;
+  }
+}
+
+// The desktop's own answer, read from the environment as libproxy reads it when no desktop
+// is recognized: the defaults are the HTTP entry's, whatever the scheme of the service.
+TEST(ProxySistemaDelEscritorio, TheDefaultsAreTheHttpEntrysWhateverTheServicesScheme) {
+  testing::ForgetSystemProxy();
+  struct Case {
+    const char* url;
+    const char* http_proxy;
+    const char* https_proxy;
+    bool proxy_sistema;
+    const char* host;
+    const char* port;
+  };
+  const Case cases[] = {
+      {"https://servicios.example", "http://proxy1:8080", "http://proxy2:8443", true, "PROXY1",
+       "8080"},
+      {"http://servicios.example", "http://proxy1:8080", "http://proxy2:8443", true, "PROXY1",
+       "8080"},
+      // A proxy for https only is a system proxy with no HTTP entry: no defaults.
+      {"https://servicios.example", nullptr, "http://proxy2:8443", true, "", ""},
+      {"http://servicios.example", nullptr, "http://proxy2:8443", true, "", ""},
+      {"https://servicios.example", nullptr, nullptr, false, "", ""},
+  };
+  for (const Case& c : cases) {
+    const testing::ScopedEnvironment env({{"PX_CONFIG_ORDER", "config_envvar"},
+                                          {"http_proxy", c.http_proxy},
+                                          {"https_proxy", c.https_proxy}});
+    const ProxySistemaInfo info = ProxySistemaDelEscritorio(c.url);
+    const std::string name = std::string(c.url) + " " + (c.http_proxy ? c.http_proxy : "-") + " " +
+                             (c.https_proxy ? c.https_proxy : "-");
+    EXPECT_EQ(info.ProxySistema, c.proxy_sistema) << name;
+    EXPECT_EQ(info.Proxy, c.host) << name;
+    EXPECT_EQ(info.PortProxy, c.port) << name;
   }
 }
 

@@ -9,37 +9,12 @@
 #include "platform/paths.h"
 #include "platform/system_proxy.h"
 #include "platform/user_language.h"
+#include "support/scoped_environment.h"
 
 namespace xamu::platform {
 namespace {
 
-// Sets or clears environment variables for the life of the object.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values) {
-    for (const auto& [name, value] : values) {
-      const char* old = std::getenv(name);
-      saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-      if (value) {
-        setenv(name, value, 1);
-      } else {
-        unsetenv(name);
-      }
-    }
-  }
-  ~ScopedEnvironment() {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+using testing::ScopedEnvironment;
 
 TEST(UserLanguage, LocaleNamesGiveWindowsLanguageIds) {
   const std::pair<const char*, std::uint16_t> cases[] = {

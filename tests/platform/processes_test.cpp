@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,6 +45,55 @@ TEST(RunningProcesses, ListsRunningProgramsByTheirExecutableAndStart) {
     }
   }
   EXPECT_EQ(named().size(), before);
+}
+
+// Another user's process cannot be followed to its executable; what it was started as can
+// be read by anyone, and names it whole where the kernel's short name would cut
+// "LauncherXamuWEB.exe" to "LauncherXamuWEB". The list is taken by a child that has become
+// `nobody`, of a stand-in that runs as this test's user.
+TEST(RunningProcesses, AnotherUsersProgramIsNamedWhole) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can look as another user";
+  testing::TempDir dir;
+  const std::string program = dir.File("LauncherXamuWEB.exe");
+  std::filesystem::copy_file(XAMU_TEST_SLEEPER_PATH, program);
+  testing::BackgroundProcess stand_in({program, "10000"});
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    constexpr id_t kNobody = 65534;
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(10);
+    for (const RunningProcess& p : RunningProcesses()) {
+      if (p.pid != stand_in.Pid()) continue;
+      _exit(p.program == program && HasExecutableName(p, "launcherxamuweb.EXE") ? 0 : 11);
+    }
+    _exit(12);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "10: cannot become nobody, 11: not named whole, 12: not listed";
+}
+
+// Where only the kernel's short name is left, it matches a name cut as the kernel cuts it.
+TEST(HasExecutableName, AShortNameMatchesTheNameCutAt15Characters) {
+  const struct {
+    RunningProcess process;
+    const char* name;
+    bool expected;
+  } cases[] = {
+      {{.program = "/opt/xamu/LauncherXamuWEB.exe"}, "launcherxamuweb.EXE", true},
+      {{.program = "/opt/xamu/LauncherXamuWEB.exe"}, "LauncherXamuWEB", false},
+      {{.program = "LauncherXamuWEB", .name_cut = true}, "LauncherXamuWEB.exe", true},
+      {{.program = "launcherxamuweb", .name_cut = true}, "LauncherXamuWEB.exe", true},
+      {{.program = "XamuWEB.exe", .name_cut = true}, "XamuWEB.exe", true},
+      {{.program = "XamuWEB.ex", .name_cut = true}, "XamuWEB.exe", false},
+      {{.program = "LauncherXamuWEB", .name_cut = false}, "LauncherXamuWEB.exe", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HasExecutableName(c.process, c.name), c.expected)
+        << c.process.program << (c.process.name_cut ? " (cut)" : "") << " " << c.name;
+  }
 }
 
 TEST(StartProcess, PassesExactlyOneArgumentInANewSessionWithoutOtherDescriptors) {

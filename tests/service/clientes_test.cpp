@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -15,33 +17,14 @@
 #include "service/errors.h"
 #include "service/http_transport.h"
 #include "service/soap_writer.h"
+#include "support/loopback_server.h"
 #include "support/no_system_proxy.h"
 #include "support/peak_memory.h"
 
 namespace xamu {
 namespace {
 
-// An httplib server on a free loopback port, run on its own thread.
-class LoopbackServer {
- public:
-  LoopbackServer() {
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
-  }
-  ~LoopbackServer() {
-    server_.stop();
-    thread_.join();
-  }
-  httplib::Server& operator*() { return server_; }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-  int Port() const { return port_; }
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-};
+using testing::LoopbackServer;
 
 // What a handler saw of the last request.
 struct Seen {
@@ -91,6 +74,55 @@ TEST(HttpTransport, AnEndlessAnswerIsRefusedAtWhatACallerCanUse) {
   ASSERT_TRUE(peak);
   RecordProperty("peak", std::to_string(*peak));
   EXPECT_LE(*peak, 2 * kMaxHttpResponse + (std::size_t{64} << 20)) << *peak / (1 << 20) << " MiB";
+}
+
+// Limits the process's address space to what it uses now and `room` more, for the life of
+// the object: an allocation beyond it fails as on a machine out of memory.
+class ScopedAddressSpaceLimit {
+ public:
+  explicit ScopedAddressSpaceLimit(std::size_t room) {
+    getrlimit(RLIMIT_AS, &saved_);
+    std::size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlimit limit{pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + room,
+                       saved_.rlim_max};
+    setrlimit(RLIMIT_AS, &limit);
+  }
+  ~ScopedAddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved_); }
+  ScopedAddressSpaceLimit(const ScopedAddressSpaceLimit&) = delete;
+  ScopedAddressSpaceLimit& operator=(const ScopedAddressSpaceLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+};
+
+// A failure inside libcurl's callbacks (here the room for an answer announced at the
+// largest a caller can use, on a machine without that memory) stops the transfer and
+// reaches the caller as itself once libcurl has returned: the connection stays usable.
+TEST(HttpTransport, AFailureInsideTheTransferIsRaisedAfterItAndTheConnectionServesAgain) {
+  if (!testing::MemoryIsMeasurable()) GTEST_SKIP() << "a sanitizer's allocator takes no limit";
+  LoopbackServer server;
+  std::atomic<int> requests = 0;
+  (*server).Post("/", [&](const httplib::Request&, httplib::Response& res) {
+    if (requests++ == 0) {
+      res.set_content_provider(kMaxHttpResponse, "text/xml",
+                               [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 return offset == 0 && sink.write("<", 1);
+                               });
+    } else {
+      res.set_content("<ok/>", "text/xml");
+    }
+  });
+  HttpSettings settings;
+  settings.url = server.Url();
+  settings.timeout_ms = 30000;
+  HttpTransport http(settings);
+  {
+    const ScopedAddressSpaceLimit limit(std::size_t{256} << 20);
+    EXPECT_THROW(http.PostSoap("<x/>", "urn:x#a"), std::bad_alloc);
+  }
+  EXPECT_EQ(http.PostSoap("<x/>", "urn:x#a").Text(), "<ok/>");
+  EXPECT_EQ(requests, 2);
 }
 
 class NoProxyEnvironment : public ::testing::Test {
@@ -336,6 +368,27 @@ TEST_F(ClientesSoap, ProxyAndCredentialsOnlyWithTheSystemProxy) {
   const int before = requests;
   EXPECT_FALSE(CrearClienteSincronizacion(settings)->SincronizarTraerPaquetes(1, bytes, 2));
   EXPECT_EQ(requests, before);
+}
+
+// A proxy named without a port, as the settings leave it ("127.0.0.1:"), is reached on
+// HTTP's port: the call goes through it instead of failing on the bare colon.
+TEST_F(ClientesSoap, AProxyNamedWithoutAPortIsReachedOnHttpsPort) {
+  const std::unique_ptr<LoopbackServer> proxy = LoopbackServer::OnPort(80);
+  if (!proxy) GTEST_SKIP() << "port 80 of 127.0.0.1 stays taken";
+  Seen seen;
+  (**proxy).Post(".*", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(seen.mutex);
+    seen.path = req.target;
+    res.set_content(Answer("SincronizarTraerPaquetesResponse",
+                           [](SoapWriter& w) { w.AddBoolean("return", true); }),
+                    "text/xml");
+  });
+  const ServiceSettings settings{"http://xamu.invalid", true, "", "", " 127.0.0.1 ", ""};
+  EXPECT_EQ(ProxyFor(settings), "127.0.0.1:");
+  TipoArregloByte bytes;
+  EXPECT_TRUE(CrearClienteSincronizacion(settings)->SincronizarTraerPaquetes(1, bytes, 2));
+  std::lock_guard lock(seen.mutex);
+  EXPECT_EQ(seen.path, "http://xamu.invalid/Sincronizacion.exe/soap/ISincronizacion");
 }
 
 }  // namespace

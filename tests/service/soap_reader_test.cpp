@@ -151,6 +151,31 @@ TEST(SoapMessage, FaultsAndBrokenAnswersRaiseTheirTexts) {
   }
 }
 
+// The error about a missing result shows the answer as it arrived: its arrays' base64 as
+// the service wrote it, its own spacing and declaration, and no more than its first 64 KiB.
+TEST(SoapMessage, AMissingResultShowsTheBytesThatArrived) {
+  const std::string prefix =
+      "SOAP Response Packet: element matching function return not found, received \"";
+  const std::string small =
+      Envelope("<r><a xsi:type=\"xsd:base64Binary\">QUJD\nREVG</a>\n  <b  >2</b><c /></r>");
+  const std::string large = Envelope("<r><a xsi:type=\"xsd:base64Binary\">" +
+                                     std::string(100'000, 'A') + "</a><b>2</b></r>");
+  const std::pair<std::string, std::string> cases[] = {
+      {small, prefix + small + "\""},
+      {large, prefix + large.substr(0, 64 << 10) + "...\""},
+  };
+  for (const auto& [xml, text] : cases) {
+    try {
+      SoapMessage(xml).ResultBoolean();
+      ADD_FAILURE() << xml.size();
+    } catch (const ESOAPResponseError& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.size(), text.size());
+      EXPECT_TRUE(what == text) << what.substr(0, 400);
+    }
+  }
+}
+
 TEST(SoapMessage, BadValuesAndReferencesAreErrorsNotCrashes) {
   const SoapMessage m(
       Envelope("<r><return>true</return><A>70000</A><B>x</B><C>@@@</C>"

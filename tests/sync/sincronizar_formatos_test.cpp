@@ -139,6 +139,8 @@ TEST_F(Driver, TheFirstFolderThatCannotBeWrittenStopsEverything) {
   }
 }
 
+// The program files staged before it are taken back, so that the install does not put one
+// new file beside the old ones; what an earlier run left in Work1 stays.
 TEST_F(Driver, AProgramFileThatCannotBeStagedShowsNotice24AndHoldsBackTheConfirmation) {
   struct Case {
     const char* what;
@@ -164,7 +166,10 @@ TEST_F(Driver, AProgramFileThatCannotBeStagedShowsNotice24AndHoldsBackTheConfirm
   for (const Case& c : cases) {
     testing::Installation in;
     testing::WholeAnswerService service;
-    service.entradas = {c.entry, Entry(28, "Adjetivos.cds", testing::AdjetivosStream(u"Bueno"))};
+    std::filesystem::create_directory(in.Path("Work1"));
+    testing::WriteFile(in.Path("Work1/Anterior.dll").string(), kPrograma);
+    service.entradas = {Entry(1, "Nuevo.dll", kPrograma), c.entry,
+                        Entry(28, "Adjetivos.cds", testing::AdjetivosStream(u"Bueno"))};
     const Result r = RunDriver(in.Entorno(service), in.ruta);
     std::vector<std::uint16_t> notices;
     for (const DatosAviso& a : in.ui.avisos) {
@@ -179,6 +184,8 @@ TEST_F(Driver, AProgramFileThatCannotBeStagedShowsNotice24AndHoldsBackTheConfirm
     EXPECT_FALSE(in.Exists("Fuera.exe")) << c.what;
     EXPECT_FALSE(in.Exists("Work1/Roto.dll")) << c.what;
     EXPECT_FALSE(in.Exists("Work1/Roto.res")) << c.what;
+    EXPECT_FALSE(in.Exists("Work1/Nuevo.dll")) << c.what << ": staged before it, taken back";
+    EXPECT_TRUE(in.Exists("Work1/Anterior.dll")) << c.what << ": left by an earlier run";
   }
 }
 

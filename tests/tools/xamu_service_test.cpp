@@ -842,6 +842,27 @@ TEST_F(XamuToolSync, InstallsEveryTableAndProgramFileWholeAndInPackets) {
   EXPECT_EQ(CountLines(Log(), "\tSincronizarConfirmar\t200"), 2u);
 }
 
+// A program file cut short: notice 24, and the program file staged before it taken back,
+// so that the installation keeps one consistent set of old program files; the run fails.
+TEST_F(XamuToolSync, AProgramCutShortInstallsNoneOfItsSet) {
+  std::string sesion = ReadText(content_ / "sesion.ini");
+  sesion.replace(sesion.find("Sincronizacion="), 15,
+                 "Sincronizacion=XamuReportes.exe, XamuGraficos.dll, XamuIconos.res");
+  WriteText(content_ / "sesion.ini", sesion);
+  SetFaults("[*]\nEntradaCorta=XamuGraficos.dll\n");
+  for (const char* settings : {"", "BloqueDeDatosStatus=1\nBloqueDeDatosValor=700\n"}) {
+    const testing::CommandResult r = Sync(settings);
+    EXPECT_EQ(r.exit_code, 1) << settings << r.out;
+    EXPECT_NE(r.err.find(" 24: "), std::string::npos) << settings << r.err;
+    EXPECT_FALSE(fs::exists(install_.Path() / "XamuReportes.exe")) << settings;
+    EXPECT_FALSE(fs::exists(install_.Path() / "Comp" / "XamuGraficos.dll")) << settings;
+    EXPECT_TRUE(fs::is_empty(install_.Path() / "Work1")) << settings;
+    // The tables come all the same, as the second pass writes them.
+    EXPECT_TRUE(fs::exists(install_.Path() / "ArchivosCDS" / "Paises.cds")) << settings;
+  }
+  EXPECT_EQ(CountLines(Log(), "\tSincronizarConfirmar\t"), 0u);
+}
+
 TEST_F(XamuToolSync, AServiceFailureEndsWithItsTextAndCode) {
   SetFaults("[Sincronizar]\nSoapFault=Servicio detenido\n");
   const testing::CommandResult r = Sync("");

@@ -120,6 +120,19 @@ TEST(XamuTool, CompressAndDecompressBothVariants) {
   ExpectError(Tool({"compress", dir.File("missing"), dir.File("out")}), "missing");
 }
 
+// decompress reads as the launcher reads: an archive of the 7-Zip program with eight
+// literal context bits, which the launcher's own decoder takes and liblzma refuses.
+TEST(XamuTool, DecompressReadsSevenZipAsTheLauncherDoes) {
+  testing::TempDir dir;
+  const TipoArregloByte data = testing::SampleData(60000, 3);
+  WriteFile(dir.File("table.dat"), data);
+  const testing::CommandResult made = testing::RunCommand(
+      {"7z", "a", dir.File("lc8.7z"), dir.File("table.dat"), "-m0=LZMA:lc8:pb4"});
+  ASSERT_EQ(made.exit_code, 0) << made.out << made.err;
+  ExpectOutput(Tool({"decompress", dir.File("lc8.7z"), dir.File("out")}), "");
+  EXPECT_EQ(ReadFile(dir.File("out")), data);
+}
+
 TEST(XamuTool, HandOffRoundTripsTheFiveValuesInRecordOrder) {
   const CommandResult encoded = Tool({"handoff-encode", "1", "-2", "58", "Banco & Cia",
                                       "Mar\xC3\xAD"

@@ -41,6 +41,9 @@ Fallas LeerFallas(const std::filesystem::path& archivo, std::string_view seccion
   }
   f.paquete_corto = static_cast<int>(numero("PaqueteCorto", 1, kMaxInt).value_or(0));
   f.paquete_faltante = static_cast<int>(numero("PaqueteFaltante", 1, kMaxInt).value_or(0));
+  if (auto nombre = texto("EntradaCorta"); nombre && !nombre->empty()) {
+    f.entrada_corta = std::move(nombre);
+  }
   return f;
 }
 

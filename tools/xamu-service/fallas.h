@@ -31,6 +31,8 @@ struct Fallas {
   // half, or is answered empty.
   int paquete_corto = 0;
   int paquete_faltante = 0;
+  // Of a synchronization answer: the entry of this name keeps the first half of its data.
+  std::optional<std::string> entrada_corta;
 };
 
 // The switches for `seccion` (an operation's name, or kSeccionDescarga), a key of

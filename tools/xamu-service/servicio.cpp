@@ -165,12 +165,23 @@ Respuesta Servicio::AtenderDescarga(const std::string& nombre) {
   }
 }
 
+SincronizacionArchivoInformacion Servicio::EntradasPara(const Sesion& sesion,
+                                                        const Fallas& fallas) const {
+  SincronizacionArchivoInformacion entradas = contenido_.Entradas(sesion);
+  for (Archivo1Sincronizacion& e : entradas) {
+    if (fallas.entrada_corta != e.Nombre) continue;
+    e.Datos.resize(e.Datos.size() / 2);
+    e.Longitud = static_cast<std::int32_t>(e.Datos.size());
+  }
+  return entradas;
+}
+
 std::string Servicio::Sincronizar(const Peticion& p) {
   const Sesion sesion = contenido_.LeerSesion();
   const std::int16_t codigo = p.CodigoError();
   // An error code answers without data, as a failed synchronization does.
   const SincronizacionArchivoInformacion entradas =
-      codigo == 0 ? contenido_.Entradas(sesion) : SincronizacionArchivoInformacion();
+      codigo == 0 ? EntradasPara(sesion, p.fallas) : SincronizacionArchivoInformacion();
   SoapWriter w("SincronizarResponse", kNsSincronizacion);
   w.AddBoolean(kResultado, !entradas.empty());
   w.AddEntries("ArregloRespuesta", entradas);
@@ -188,7 +199,7 @@ std::string Servicio::SincronizarGenerarPaquetes(const Peticion& p) {
   PaquetesPreparados::Preparada paquetes;
   TipoArregloByte estructura;
   if (codigo == 0) {
-    entradas = contenido_.Entradas(sesion);
+    entradas = EntradasPara(sesion, p.fallas);
     paquetes = preparados_.Preparar(IDUsuario, Concatenar(entradas),
                                     p.Leer<std::int16_t>("TamanoPaquete"), p.fallas);
     estructura = ComprimirArreglo(EscribirEstructura(sesion.formatos, entradas));

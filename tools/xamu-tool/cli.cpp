@@ -44,16 +44,6 @@ void WriteToStandardOutput(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-void WriteFileInPieces(const std::string& path,
-                       const std::function<void(const PieceWriter&)>& produce) {
-  if (path == "-") {
-    produce(WriteToStandardOutput);
-    return;
-  }
-  // Replaced whole or not at all, and never through a link.
-  platform::ReplaceFileAtomicallyInPieces(path, produce);
-}
-
 void WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
   if (path == "-") return WriteToStandardOutput(bytes);
   // Replaced whole or not at all: a failure leaves the previous file as it was.

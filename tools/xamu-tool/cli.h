@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -9,7 +8,6 @@
 #include <vector>
 
 #include "encoding/memory_stream.h"
-#include "platform/file_system.h"
 #include "ui/interfaz_usuario.h"
 
 namespace xamu::tool {
@@ -40,11 +38,6 @@ std::string ApplicationFolder(std::string folder);
 // "-" is standard input or output.
 TipoArregloByte ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
-// Writes `path` from the pieces `produce` hands to its argument, through a temporary file
-// beside it that takes its place only when `produce` returns; an error leaves `path` as it was.
-using PieceWriter = platform::PieceSink;
-void WriteFileInPieces(const std::string& path,
-                       const std::function<void(const PieceWriter&)>& produce);
 
 // A JSON string literal of UTF-8 text; bytes that are not UTF-8 become U+FFFD.
 std::string JsonString(std::string_view utf8);

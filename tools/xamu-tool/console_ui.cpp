@@ -5,6 +5,7 @@
 namespace xamu::tool {
 
 void ConsoleUi::MostrarAviso(const DatosAviso& aviso) {
+  ++avisos_;
   const std::string descripcion = DescripcionAviso(mensajes_, aviso);
   const std::lock_guard lock(mutex_);
   std::fprintf(stderr, "%s %u: %s\n", mensajes_.Aviso.c_str(), unsigned{aviso.CodigoError},

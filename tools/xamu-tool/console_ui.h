@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 
 #include "ui/interfaz_usuario.h"
@@ -18,9 +19,13 @@ class ConsoleUi : public InterfazUsuario {
   void EstablecerTextoProgreso(const std::string& texto) override;
   void EstablecerProgreso(int) override {}
 
+  // How many notices were shown.
+  int Avisos() const { return avisos_; }
+
  private:
   const TMensajes& mensajes_;
   std::mutex mutex_;
+  std::atomic<int> avisos_ = 0;
 };
 
 }  // namespace xamu::tool

@@ -50,7 +50,11 @@ void Sync(const std::string& folder, const std::string& cliente_text,
   std::printf("CodigoError=%d\nTextoError=%s\nFase=%d\nPasoSincronizacion=%s\n",
               int{estado.CodigoError}, WithEscapedLineBreaks(estado.TextoError).c_str(),
               int{estado.Fase}, estado.PasoSincronizacion.c_str());
-  if (estado.CodigoError != 0 || !estado.TextoError.empty()) throw ExitCode{1};
+  // A notice is a failure the run went on after: a synchronization that showed one did not
+  // do all it was asked.
+  if (estado.CodigoError != 0 || !estado.TextoError.empty() || ui.Avisos() > 0) {
+    throw ExitCode{1};
+  }
 }
 
 }  // namespace xamu::tool

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace xamu {
+
+// libcurl is C code: an exception must not unwind through it, which would leave its
+// handle in the middle of a transfer. Each callback runs its body through Run, which keeps
+// the first exception and answers libcurl with the value that stops the transfer; once
+// curl_easy_perform has returned, RethrowIfFailed raises it again, its kind and text intact.
+// Used on the thread that performs the transfer.
+class CurlCallbackFailure {
+ public:
+  template <typename Result, typename Body>
+  Result Run(Result stop, Body&& body) noexcept {
+    try {
+      return body();
+    } catch (...) {
+      if (!error_) error_ = std::current_exception();
+      return stop;
+    }
+  }
+
+  explicit operator bool() const { return static_cast<bool>(error_); }
+
+  // The kept error's text, for the trace of the exchange.
+  std::string Message() const {
+    try {
+      RethrowIfFailed();
+    } catch (const std::exception& e) {
+      return e.what();
+    } catch (...) {
+      return "unknown error";
+    }
+    return {};
+  }
+
+  void RethrowIfFailed() const {
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  std::exception_ptr error_;
+};
+
+}  // namespace xamu
