@@ -23,20 +23,14 @@ install="$work/Xamu Web"
 content="$work/content"
 mkdir -p "$install"
 cp build/src/launcher/LauncherXamuWEB.exe build/tools/xamu-web/XamuWEB.exe "$install/"
-cp -r tools/xamu-service/sample-content "$content"
 
 interactive=yes
+sample=tools/xamu-service/sample-content
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   interactive=
   echo "== no display: the launcher runs under Xvfb, on content that asks nothing of the user"
   echo "   (no user record, no program update); with a display this is the interactive run"
-  python3 - "$content/sesion.ini" <<'PY'
-import sys
-path = sys.argv[1]
-text = open(path, encoding="utf-8").read()
-text = text[:text.index("[DatosUsuario]")] + "[Programas]\nActualizados=\n"
-open(path, "w", encoding="utf-8").write(text)
-PY
+  sample=tools/xamu-service/sample-content-unattended
   mkdir -p "$work/fb"
   display=:$((90 + RANDOM % 9))
   Xvfb "$display" -screen 0 800x600x24 -fbdir "$work/fb" -nolisten tcp >/dev/null 2>&1 &
@@ -47,6 +41,8 @@ PY
   export XAMU_UNATTENDED=1
 fi
 
+# A copy, links to the tables and programs followed, for the service to read as it runs.
+cp -rL "$sample" "$content"
 build/tools/xamu-service/xamu-service --content "$content" --log "$work/requests.log" \
   > "$work/service.out" &
 pids+=($!)
@@ -83,10 +79,18 @@ sleep 0.5  # XamuWEB.exe, started by the launcher, prints on its own
 if [ -z "$interactive" ]; then
   mkdir -p build/demo-screenshots
   rm -f build/demo-screenshots/*.png
+  kept=0
   for frame in "$work"/frames/*.xwd; do
     [ -e "$frame" ] || continue
-    python3 scripts/xwd_to_png.py "$frame" "build/demo-screenshots/launcher-$(basename "$frame" .xwd).png"
+    xwdtopnm -quiet "$frame" > "$work/frame.ppm"
+    # A screen all of one colour but for a few pixels (the pointer) is one without the window.
+    pixels=$(pnmfile "$work/frame.ppm" | awk '{ print $4 * $6 }')
+    commonest=$(ppmhist -noheader "$work/frame.ppm" | awk 'NR == 1 { print $5 }')
+    [ "$commonest" -lt $((pixels * 99 / 100)) ] || continue
+    kept=$((kept + 1))
+    pnmtopng -quiet "$work/frame.ppm" > "build/demo-screenshots/launcher-$(printf '%03d' "$kept").png"
   done
+  shots=$kept
 fi
 
 echo "== the launcher ended with exit code $code after $(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.2f", e - s }') s"

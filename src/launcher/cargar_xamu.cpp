@@ -33,8 +33,8 @@ void CargarXamu(EstadoLanzador& estado, std::int16_t IDPaisInterno, InterfazUsua
     try {
       const platform::Outcome started = platform::StartProcess(programa, texto);
       platform::LogLine(started ? "hand-off to " + programa
-                                : "cannot start " + programa + ": errno " +
-                                      std::to_string(started.ErrorNumber()));
+                                : "cannot start " + programa + ": " + started.Reason() +
+                                      " (errno " + std::to_string(started.ErrorNumber()) + ")");
       if (!started) NoHallaPrograma(estado, std::to_string(started.ErrorNumber()), ui);
     } catch (const std::exception& e) {
       // The system's last error, read before the log line may change it.

@@ -10,7 +10,9 @@ namespace xamu::platform {
 class [[nodiscard]] Outcome {
  public:
   Outcome() = default;  // success
-  static Outcome Failure(std::string reason) { return Outcome(std::move(reason), 0); }
+  static Outcome Failure(std::string reason, int error_number = 0) {
+    return Outcome(std::move(reason), error_number);
+  }
   // A failure whose reason is the text of `error_number`, by default errno read now.
   static Outcome FromErrno();
   static Outcome FromErrno(int error_number);

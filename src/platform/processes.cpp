@@ -1,21 +1,25 @@
 #include "platform/processes.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
-#include <thread>
-
-#include <cctype>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "platform/ascii_text.h"
 #include "platform/directory.h"
+#include "platform/environment.h"
 #include "platform/paths.h"
 
 namespace xamu::platform {
@@ -122,16 +126,60 @@ struct SpawnSetup {
 
 }  // namespace
 
+ProgramKind KindOfProgram(const std::string& program) {
+  std::ifstream file(program, std::ios::binary);
+  if (!file) return ProgramKind::kMissing;
+  char magic[4] = {};
+  file.read(magic, sizeof magic);
+  const std::string_view start(magic, static_cast<std::size_t>(file.gcount()));
+  if (start.starts_with("MZ")) return ProgramKind::kWindows;
+  constexpr std::string_view kElf = "\x7F\x45\x4C\x46";  // an ELF object's first bytes
+  const bool program_form = start.starts_with(kElf) || start.starts_with("#!");
+  return program_form && access(program.c_str(), X_OK) == 0 ? ProgramKind::kNative
+                                                            : ProgramKind::kUnstartable;
+}
+
+std::string WineProgram() {
+  std::string wine = EnvironmentValue("XAMU_WINE");
+  if (wine.empty()) wine = "wine";
+  const auto runnable = [](const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           access(path.c_str(), X_OK) == 0;
+  };
+  if (wine.find('/') != std::string::npos) return runnable(wine) ? wine : std::string();
+  const std::string path = EnvironmentValue("PATH");
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t colon = std::min(path.find(':', start), path.size());
+    const std::string folder = path.substr(start, colon - start);
+    start = colon + 1;
+    // An empty entry is the current folder, as the shell reads it.
+    const std::string candidate = (folder.empty() ? "." : folder) + "/" + wine;
+    if (runnable(candidate)) return candidate;
+  }
+  return {};
+}
+
 Outcome StartProcess(const std::string& program, const std::string& argument) {
+  std::vector<std::string> arguments = {program, argument};
+  if (KindOfProgram(program) == ProgramKind::kWindows) {
+    const std::string wine = WineProgram();
+    if (wine.empty()) {
+      return Outcome::Failure(
+          program + " is a Windows program, and Wine, which starts it here, is not installed",
+          ENOENT);
+    }
+    arguments.insert(arguments.begin(), wine);
+  }
   SpawnSetup setup;
   posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSID);
   posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
-  std::string program_copy = program;
-  std::string argument_copy = argument;
-  char* const argv[] = {program_copy.data(), argument_copy.data(), nullptr};
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t pid = 0;
   const int error =
-      posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, argv, environ);
+      posix_spawn(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), environ);
   return error == 0 ? Outcome() : Outcome::FromErrno(error);
 }
 

@@ -29,9 +29,24 @@ std::vector<RunningProcess> RunningProcesses();
 bool HasExecutableName(const RunningProcess& process, std::string_view name);
 int CurrentProcessId();
 
+// What a program file is, by its first bytes.
+enum class ProgramKind {
+  kMissing,     // it cannot be read
+  kWindows,     // a Windows executable ("MZ"), started through Wine
+  kNative,      // an executable program of this system
+  kUnstartable  // neither: this system would refuse to start it
+};
+ProgramKind KindOfProgram(const std::string& program);
+
+// The Wine program that starts a Windows executable: the one XAMU_WINE names, else `wine`,
+// found on the PATH. Empty when there is none.
+std::string WineProgram();
+
 // Starts `program` with exactly one argument, `argument`, in a new session and process
 // group, inheriting the environment, the current folder and the standard streams but no
-// other descriptor; it is not waited for. A failure carries the system's error number.
+// other descriptor; it is not waited for. A Windows executable is started through
+// WineProgram with the same one argument for it. A failure carries the system's error number
+// and says why in plain words.
 Outcome StartProcess(const std::string& program, const std::string& argument);
 
 // The computer's host name; empty when the system will not tell it.

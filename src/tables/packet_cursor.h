@@ -23,7 +23,7 @@ class Cursor {
   std::size_t Position() const { return position_; }
   std::size_t Remaining() const { return bytes_.size() - position_; }
   void Require(std::uint64_t count, const char* what) const {
-    if (count > Remaining()) Fail(std::string(what) + " runs past the end");
+    if (count > Remaining()) Fail("the packet ends inside " + std::string(what));
   }
   std::uint64_t Unsigned(std::size_t width, const char* what) {
     Require(width, what);

@@ -38,15 +38,17 @@ class LauncherE2E : public ::testing::Test {
     fs::copy_file(XAMU_LAUNCHER_PATH, install_ / "LauncherXamuWEB.exe");
   }
 
-  CommandResult Launch(const std::string& settings, const std::string& control = "") {
+  CommandResult Launch(const std::string& settings, const std::string& control = "",
+                       const std::vector<std::string>& environment = {}) {
     std::ofstream(install_ / "XAMUwebIP.ini") << "[XAMUWIN]\nURLServ=" << service_->Url() << "\n"
                                               << settings;
     const fs::path control_ini = dir_.Path() / "eXamu.ini";
     if (!control.empty()) std::ofstream(control_ini) << control;
-    return RunCommand({(install_ / "LauncherXamuWEB.exe").string()},
-                      {"QT_QPA_PLATFORM=offscreen", "LC_ALL=es_MX.UTF-8",
-                       "XAMU_CONTROL_INI=" + control_ini.string(),
-                       "XDG_STATE_HOME=" + (dir_.Path() / "state").string()});
+    std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "LC_ALL=es_MX.UTF-8",
+                                    "XAMU_CONTROL_INI=" + control_ini.string(),
+                                    "XDG_STATE_HOME=" + (dir_.Path() / "state").string()};
+    env.insert(env.end(), environment.begin(), environment.end());
+    return RunCommand({(install_ / "LauncherXamuWEB.exe").string()}, env);
   }
   fs::path LogPath() const { return dir_.Path() / "state" / "xamu" / "launcher.log"; }
 
@@ -112,6 +114,37 @@ TEST_F(LauncherE2E, BringsTheInstallationUpToDateAndHandsTheSessionOver) {
 std::string Contents(const fs::path& path) {
   std::ifstream in(path);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The vendor's main application is a Windows program: it is started through Wine, which
+// gets it and the hand-off text, and nothing else; without Wine the log says what is missing.
+TEST_F(LauncherE2E, AWindowsMainApplicationIsHandedTheSessionThroughWine) {
+  std::ofstream(install_ / "XamuWEB.exe", std::ios::binary) << "MZ\x90\x00 a Windows program";
+  const fs::path bin = dir_.Path() / "bin";
+  fs::create_directories(bin);
+  // The stand-in says what it was given, then reads the hand-off as the application would.
+  std::ofstream(bin / "wine") << "#!/bin/sh\necho \"wine $# $1\"\nexec '" << XAMU_WEB_PATH
+                              << "' \"$2\"\n";
+  fs::permissions(bin / "wine", fs::perms::owner_all);
+  const std::string path = "PATH=" + bin.string() + ":/usr/bin:/bin";
+  const CommandResult r = Launch("", "", {path, "XAMU_WINE"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "wine 2 " + (install_ / "XamuWEB.exe").string() +
+                       "\nXamuWEB.exe received:\nIDCliente=17\nIDUsuario=203\nIDPais=1\n"
+                       "NombreCliente=Grupo Financiero Altiplano\n"
+                       "NombreUsuario=María García López\n")
+      << r.err;
+
+  const CommandResult without = Launch("", "", {"PATH=/usr/bin:/bin", "XAMU_WINE=/nowhere/wine"});
+  EXPECT_EQ(without.exit_code, 3) << "a notice nobody can answer ends an unattended run";
+  EXPECT_NE(without.err.find("notice 156"), std::string::npos) << without.err;
+  const std::string log = Contents(LogPath());
+  EXPECT_NE(log.find("cannot start " + (install_ / "XamuWEB.exe").string() + ": " +
+                     (install_ / "XamuWEB.exe").string() +
+                     " is a Windows program, and Wine, which starts it here, is not installed "
+                     "(errno 2)"),
+            std::string::npos)
+      << log;
 }
 
 // What support reads after a run: each step, each call, the hand-off; never the password.

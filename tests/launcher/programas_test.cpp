@@ -17,6 +17,7 @@
 #include "platform/local_time.h"
 #include "support/files.h"
 #include "support/recording_ui.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 #include "ui/codigos.h"
 
@@ -175,6 +176,16 @@ TEST(CargarXamu, StartsNothingWithoutTheMainApplicationAndSaysAFailedStart) {
         << "the catalogue stays as it was";
     EXPECT_TRUE(estado.Sincronizacion.FinalizarLanzador);
   }
+
+  // A Windows main application where no Wine can start it: the notice as for any failed
+  // start, with the number of a program not found.
+  const testing::ScopedEnvironment no_wine({{"PATH", "/nowhere"}, {"XAMU_WINE", nullptr}});
+  std::ofstream(dir.Path() / "XamuWEB.exe", std::ios::binary) << "MZ\x90";
+  ui.avisos.clear();
+  CargarXamu(estado, 1, ui);
+  ASSERT_EQ(ui.avisos.size(), 1u);
+  EXPECT_EQ(DescripcionAviso(estado.Mensajes, ui.avisos[0]),
+            "Can not find file XamuWEB.exe\nContact your local dealer (2)");
 }
 
 }  // namespace

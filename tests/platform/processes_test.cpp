@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/processes.h"
 #include "support/run_command.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
 namespace xamu::platform {
@@ -132,6 +133,79 @@ TEST(HostName, IsTheSystemsName) {
   char name[256] = {};
   ASSERT_EQ(gethostname(name, sizeof name - 1), 0);
   EXPECT_EQ(HostName(), name);
+}
+
+// A Windows executable: its first two bytes.
+void WriteWindowsProgram(const std::string& path) {
+  std::ofstream(path, std::ios::binary) << "MZ\x90\x00\x03\x00\x00\x00This program cannot be run";
+}
+
+// Waits for a stand-in to have written `path`; a minute is a program that did not run.
+std::string LineWritten(const std::string& path) {
+  for (int i = 0; i < 3000 && !std::filesystem::exists(path); ++i) Sleep(20);
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+TEST(KindOfProgram, WindowsByItsHeaderNativeWhenItCanRun) {
+  testing::TempDir dir;
+  WriteWindowsProgram(dir.File("windows.exe"));
+  std::ofstream(dir.File("script.exe")) << "#!/bin/sh\n";
+  std::filesystem::permissions(dir.File("script.exe"), std::filesystem::perms::owner_all);
+  std::ofstream(dir.File("plain.exe")) << "#!/bin/sh\n";  // not executable
+  std::ofstream(dir.File("text.exe")) << "not a program";
+  std::filesystem::permissions(dir.File("text.exe"), std::filesystem::perms::owner_all);
+  std::filesystem::copy_file(XAMU_TEST_SLEEPER_PATH, dir.File("elf.exe"));
+  const std::pair<const char*, ProgramKind> cases[] = {
+      {"windows.exe", ProgramKind::kWindows},  {"script.exe", ProgramKind::kNative},
+      {"elf.exe", ProgramKind::kNative},       {"plain.exe", ProgramKind::kUnstartable},
+      {"text.exe", ProgramKind::kUnstartable}, {"missing.exe", ProgramKind::kMissing},
+  };
+  for (const auto& [name, kind] : cases) EXPECT_EQ(KindOfProgram(dir.File(name)), kind) << name;
+}
+
+// A Windows main application is started through Wine with the same one argument, in the
+// same folder and environment; without Wine, the failure says so in plain words.
+TEST(StartProcess, AWindowsProgramIsStartedThroughWine) {
+  testing::TempDir dir;
+  const std::string program = dir.File("Xamu Web/XamuWEB.exe");
+  std::filesystem::create_directory(dir.File("Xamu Web"));
+  WriteWindowsProgram(program);
+  const std::string out = dir.File("wine-saw");
+  const std::string wine = dir.File("bin/wine");
+  std::filesystem::create_directory(dir.File("bin"));
+  std::ofstream(wine) << "#!/bin/sh\n"
+                         "printf '%s|' \"$#\" \"$@\" \"$(pwd)\" \"$XAMU_PROBE\" > " +
+                             out + ".tmp && mv " + out + ".tmp " + out + "\n";
+  std::filesystem::permissions(wine, std::filesystem::perms::owner_all);
+  const std::string expected =
+      "2|" + program + "|7/200/|" + std::filesystem::current_path().string() + "|seen|";
+  {
+    const testing::ScopedEnvironment env({{"PATH", (dir.File("bin") + ":/usr/bin:/bin").c_str()},
+                                          {"XAMU_WINE", nullptr},
+                                          {"XAMU_PROBE", "seen"}});
+    EXPECT_EQ(WineProgram(), wine);
+    ASSERT_TRUE(StartProcess(program, "7/200/"));
+    EXPECT_EQ(LineWritten(out), expected) << "found on the PATH";
+  }
+  std::filesystem::remove(out);
+  {
+    const testing::ScopedEnvironment env(
+        {{"PATH", "/usr/bin:/bin"}, {"XAMU_WINE", wine.c_str()}, {"XAMU_PROBE", "seen"}});
+    ASSERT_TRUE(StartProcess(program, "7/200/"));
+    EXPECT_EQ(LineWritten(out), expected) << "named by XAMU_WINE";
+  }
+  {
+    const testing::ScopedEnvironment env({{"PATH", "/nowhere"}, {"XAMU_WINE", nullptr}});
+    EXPECT_EQ(WineProgram(), "");
+    const Outcome failed = StartProcess(program, "7/200/");
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(failed.ErrorNumber(), ENOENT);
+    EXPECT_EQ(failed.Reason(),
+              program + " is a Windows program, and Wine, which starts it here, is not installed");
+  }
 }
 
 }  // namespace

@@ -182,6 +182,13 @@ TEST(DataPacketReader, RefusesWhatItCannotLoad) {
   for (const auto& [name, bytes] : cases) {
     EXPECT_THROW(ReadDataPacket(bytes), EDataPacketError) << name;
   }
+  // A cut packet says where it ends, in words support can act on.
+  try {
+    (void)ReadDataPacket(TipoArregloByte(good.begin(), good.end() - 1));
+    ADD_FAILURE();
+  } catch (const EDataPacketError& e) {
+    EXPECT_STREQ(e.what(), "Invalid data packet: the packet ends inside a value");
+  }
 }
 
 }  // namespace

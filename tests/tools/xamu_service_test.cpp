@@ -611,29 +611,39 @@ TEST(XamuServiceCommandLine, RefusesWhatItCannotServeAndStopsOnSigint) {
             "IDPais\tIDPaisFD\tPaisActivo\tIDIdioma\tDescripcion\tNick\tIDMoneda\n"
             "1\t1\ttrue\t1\tM\xC3\xA9xico\tMEX\t1\nx\t2\ttrue\t1\tArgentina\tARG\t2\n");
   const std::string port = std::to_string(running.Port());
-  const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{}, "usage: xamu-service --content DIR [--port N] [--log FILE]\n"},
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+    int exit_code;  // 2 for a command line that does not fit, as xamu-tool's
+  } cases[] = {
+      {{}, "usage: xamu-service --content DIR [--port N] [--log FILE]\n", 2},
       {{"--content", content.string(), "--port", "70000"},
-       "usage: xamu-service --content DIR [--port N] [--log FILE]\n"},
+       "usage: xamu-service --content DIR [--port N] [--log FILE]\n",
+       2},
       {{"--content", (dir.Path() / "none").string()},
-       "xamu-service: " + (dir.Path() / "none" / "sesion.ini").string() + ": missing\n"},
+       "xamu-service: " + (dir.Path() / "none" / "sesion.ini").string() + ": missing\n",
+       1},
       {{"--content", broken.string()},
        "xamu-service: " + (broken / "tablas" / "6_Paises.cds.tsv").string() +
-           " line 3: \"x\" is not a valid value for column IDPais\n"},
+           " line 3: \"x\" is not a valid value for column IDPais\n",
+       1},
       {{"--content", content.string(), "--port", port},
-       "xamu-service: cannot listen on 127.0.0.1:" + port + "\n"},
+       "xamu-service: cannot listen on 127.0.0.1:" + port + "\n",
+       1},
   };
-  for (const auto& [args, err] : cases) {
+  for (const auto& [args, err, exit_code] : cases) {
     std::vector<std::string> argv = {XAMU_SERVICE_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
     const testing::CommandResult r = testing::RunCommand(argv);
-    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.exit_code, exit_code) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, err);
   }
   const testing::CommandResult help = testing::RunCommand({XAMU_SERVICE_PATH, "--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_NE(help.out.find("--content DIR"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("/usr/share/doc/xamu-launcher/xamu-service.md"), std::string::npos)
+      << help.out;
   EXPECT_EQ(help.err, "");
   const testing::CommandResult version = testing::RunCommand({XAMU_SERVICE_PATH, "--version"});
   EXPECT_EQ(version.exit_code, 0);
@@ -707,25 +717,38 @@ class XamuToolSync : public XamuService {
 
 // doctor checks an installation the way the launcher will, and changes nothing.
 TEST_F(XamuToolSync, DoctorChecksAnInstallationAndGoesOnPastEachFailure) {
-  WriteText(install_.Path() / "XamuWEB.exe", "x");
-  const auto doctor = [&](const fs::path& folder, const std::string& settings) {
+  // The vendor's main application is a Windows program; a stand-in Wine is there to start it.
+  WriteText(install_.Path() / "XamuWEB.exe", "MZ\x90");
+  const fs::path wine = install_.Path() / "bin" / "wine";
+  fs::create_directories(wine.parent_path());
+  WriteText(wine, "#!/bin/sh\n");
+  fs::permissions(wine, fs::perms::owner_all);
+  const auto doctor = [&](const fs::path& folder, const std::string& settings,
+                          const std::string& wine_program) {
     WriteText(install_.Path() / "XAMUwebIP.ini",
               "[XAMUWIN]\nURLServ=" + service_->Url() + "\n" + settings);
-    return testing::RunCommand({XAMU_TOOL_PATH, "doctor", folder.string()});
+    return testing::RunCommand({XAMU_TOOL_PATH, "doctor", folder.string()},
+                               {"XAMU_WINE=" + wine_program});
   };
   // An installation that was synchronized once.
   ASSERT_EQ(Sync("").exit_code, 0);
   const std::size_t posts_before = CountLines(Log(), "POST");
-  const testing::CommandResult good = doctor(install_.Path(), "");
+  const testing::CommandResult good = doctor(install_.Path(), "", wine.string());
   EXPECT_EQ(good.exit_code, 0) << good.out << good.err;
-  for (const char* line :
-       {"ok       folder: ", "ok       write probe: every folder is writable\n",
-        "ok       synchronization folders: each can be written\n",
-        "ok       service host: 127.0.0.1 resolves\n",
-        "/Programas/xamu-doctor-no-such-file.txt answered 404\n",
-        "ok       synchronization service: ", "ok       authentication service: ",
-        "ok       ArchivosCDS: 31 dataset files load, each table there\n",
-        "ok       main application: "}) {
+  const std::string with_wine =
+      " is a Windows program, started through Wine (" + wine.string() + ")\n";
+  const std::string expected[] = {
+      std::string("ok       folder: "),
+      "ok       write access: the launcher and the synchronization can write in every folder "
+      "they use\n",
+      "ok       service host: 127.0.0.1 resolves\n",
+      "/Programas/xamu-doctor-no-such-file.txt answered 404\n",
+      "ok       synchronization service: ",
+      "ok       authentication service: ",
+      "ok       ArchivosCDS: 31 dataset files load, each table there\n",
+      std::string("ok       main application: "),
+      with_wine};
+  for (const std::string& line : expected) {
     EXPECT_NE(good.out.find(line), std::string::npos) << line << "\n" << good.out;
   }
   EXPECT_EQ(good.out.find("failed"), std::string::npos) << good.out;
@@ -773,11 +796,16 @@ TEST_F(XamuToolSync, DoctorChecksAnInstallationAndGoesOnPastEachFailure) {
          WriteText(install_.Path() / "Comp", "not a folder");
          return install_.Path();
        },
-       "", "failed   synchronization folders: cannot write in "},
+       "", "failed   write access: cannot write in "},
+      {"no Wine to start the main application", [&] { return install_.Path(); }, "",
+       " is a Windows program and Wine is needed to start it: install the package wine, or "
+       "name the Wine program in XAMU_WINE\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const testing::CommandResult r = doctor(c.make(), c.settings);
+    const bool no_wine = std::string(c.name).starts_with("no Wine");
+    const testing::CommandResult r =
+        doctor(c.make(), c.settings, no_wine ? "/nowhere/wine" : wine.string());
     EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
     EXPECT_NE(r.out.find(c.failed), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(" main application: "), std::string::npos) << "went on: " << r.out;
@@ -799,6 +827,14 @@ TEST_F(XamuToolSync, DoctorChecksAnInstallationAndGoesOnPastEachFailure) {
   const testing::CommandResult v6 =
       testing::RunCommand({XAMU_TOOL_PATH, "doctor", install_.Path().string()});
   EXPECT_NE(v6.out.find(" service host: ::1 "), std::string::npos) << v6.out;
+  // A web server that does not answer: where program updates come from, and what to check.
+  WriteText(install_.Path() / "XAMUwebIP.ini", "[XAMUWIN]\nURLServ=http://127.0.0.1:9\n");
+  const testing::CommandResult down =
+      testing::RunCommand({XAMU_TOOL_PATH, "doctor", install_.Path().string()});
+  EXPECT_NE(down.out.find("; program updates download from there: check URLServ in "
+                          "XAMUwebIP.ini, the proxy, and that the vendor's web server runs\n"),
+            std::string::npos)
+      << down.out;
 }
 
 TEST_F(XamuToolSync, InstallsEveryTableAndProgramFileWholeAndInPackets) {

@@ -325,7 +325,10 @@ TEST(XamuTool, HelpAndVersionGoToStandardOutput) {
     EXPECT_NE(help.out.find("Usage: xamu-tool"), std::string::npos) << help.out;
     EXPECT_EQ(help.err, "");
   }
-  EXPECT_NE(Tool({"--help"}).out.find("doctor"), std::string::npos);
+  // What support runs first is listed first.
+  const std::string help = Tool({"--help"}).out;
+  ASSERT_NE(help.find("  doctor"), std::string::npos) << help;
+  EXPECT_LT(help.find("  doctor"), help.find("  vs-encode")) << help;
   EXPECT_NE(Tool({"sync", "--help"}).out.find("--cliente"), std::string::npos);
 }
 

@@ -140,7 +140,8 @@ std::string PatronExacto(std::string_view ruta) {
 }
 
 // The command line, through CLI11: --help and --version answer on standard output with exit
-// code 0; a line that does not fit is the usage line on standard error. Empty when the
+// code 0; a line that does not fit is the usage line on standard error, exit code 2. Empty
+// when the
 // program is to end with `salida`.
 std::optional<Opciones> LeerOpciones(int argc, char** argv, int& salida) {
   CLI::App app(
@@ -149,7 +150,10 @@ std::optional<Opciones> LeerOpciones(int argc, char** argv, int& salida) {
       "xamu-service");
   app.set_version_flag("--version", std::string("xamu-service ") + xamu::kVersion);
   Opciones o;
-  app.add_option("--content", o.contenido, "the content folder (see its README)")
+  app.footer(
+      "The content folder and the failures it can show are described in xamu-service(1) and "
+      "in " XAMU_SERVICE_README " (tools/xamu-service/README.md in the source).");
+  app.add_option("--content", o.contenido, "the content folder (see below)")
       ->required()
       ->type_name("DIR");
   app.add_option("--port", o.puerto, "the port to listen on; 0 takes a free one")
@@ -162,8 +166,9 @@ std::optional<Opciones> LeerOpciones(int argc, char** argv, int& salida) {
     salida = app.exit(e);
     return std::nullopt;
   } catch (const CLI::ParseError&) {
+    // A command line that does not fit, as xamu-tool says it: exit code 2.
     std::fprintf(stderr, "%s\n", kUso);
-    salida = 1;
+    salida = 2;
     return std::nullopt;
   }
   return o;

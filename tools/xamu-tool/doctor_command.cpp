@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/host_lookup.h"
+#include "platform/processes.h"
 #include "platform/system_proxy.h"
 #include "platform/url.h"
 #include "service/clientes.h"
@@ -91,36 +93,46 @@ void CheckWebServer(Checks& checks, const LauncherSettings& settings) {
     if (text.starts_with("HTTP/1.1 ")) {
       checks.Report(Result::kOk, "web server", "GET " + url + " answered " + text.substr(9));
     } else {
-      checks.Report(Result::kFailed, "web server", "GET " + url + ": " + text);
+      checks.Report(Result::kFailed, "web server",
+                    "GET " + url + ": " + text + "; program updates download from there: check " +
+                        "URLServ in " + kArchivoConfiguracion + ", the proxy, and that the " +
+                        "vendor's web server runs");
     }
   }
 }
 
 }  // namespace
 
-// The folders the synchronization probes before it writes, each as it probes them (a
-// temporary file made and removed); the first that refuses stops it.
-void CheckSynchronizationFolders(Checks& checks, const std::string& ruta) {
+// One verdict on writing: the launcher's probe at its start (the folder and its plain
+// subfolders, a read-only or hidden one skipped with all below it) and the synchronization's
+// (the folder and the four it writes in, each as it probes them). A folder that is missing is
+// made by the synchronization, if its parent can be written.
+void CheckWriteAccess(Checks& checks, const std::string& folder, const std::string& ruta) {
+  std::string start_refused;
+  const bool start = VerificarPermisoEscritura(folder, &start_refused);
   std::vector<std::string> refused;
+  if (!start) refused.push_back(start_refused);
   for (const std::string& carpeta : {ruta, ruta + kCarpetaArchivosCDS, ruta + kCarpetaTemporales,
                                      ruta + kCarpetaWork1, ruta + kCarpetaComp}) {
     std::error_code error;
-    // A folder that is missing is made by the synchronization, if its parent can be written.
-    if (std::filesystem::exists(carpeta, error) && !PuedeGrabarEnCarpeta(carpeta)) {
+    if (std::filesystem::exists(carpeta, error) && !PuedeGrabarEnCarpeta(carpeta) &&
+        std::find(refused.begin(), refused.end(), carpeta) == refused.end()) {
       refused.push_back(carpeta);
     }
   }
   if (refused.empty()) {
-    checks.Report(Result::kOk, "synchronization folders", "each can be written");
+    checks.Report(Result::kOk, "write access",
+                  "the launcher and the synchronization can write in every folder they use");
     return;
   }
   std::string quoted;
   for (const std::string& carpeta : refused) quoted += " '" + carpeta + "'";
-  checks.Report(Result::kFailed, "synchronization folders",
+  checks.Report(Result::kFailed, "write access",
                 "cannot write in " + Listed(refused) +
-                    ": the synchronization would stop with \"is write protected\"; make them "
-                    "writable: chmod u+w" +
-                    quoted);
+                    (start ? ": the synchronization would stop with \"is write protected\""
+                           : ": the launcher would stop at its start (\"Not authorized to create "
+                             "or read files\")") +
+                    "; make them writable: chmod u+w" + quoted);
 }
 
 // Whether the addresses of URLServ answer as the vendor's SOAP services: each is asked for
@@ -167,6 +179,40 @@ std::vector<std::string> MissingTables(const std::vector<DataPacket>& packets) {
   return missing;
 }
 
+// Which kind of program the main application is, and whether this machine can start it.
+void CheckMainApplication(Checks& checks, const std::string& program) {
+  constexpr const char* kCheck = "main application";
+  switch (platform::KindOfProgram(program)) {
+    case platform::ProgramKind::kMissing:
+      checks.Report(Result::kFailed, kCheck,
+                    program +
+                        " is missing; the launcher hands over to nothing until an update "
+                        "or the vendor's installer brings it");
+      return;
+    case platform::ProgramKind::kWindows:
+      if (const std::string wine = platform::WineProgram(); !wine.empty()) {
+        checks.Report(Result::kOk, kCheck,
+                      program + " is a Windows program, started through Wine (" + wine + ")");
+      } else {
+        checks.Report(Result::kFailed, kCheck,
+                      program +
+                          " is a Windows program and Wine is needed to start it: install "
+                          "the package wine, or name the Wine program in XAMU_WINE");
+      }
+      return;
+    case platform::ProgramKind::kNative:
+      checks.Report(Result::kOk, kCheck, program + " is a program of this system");
+      return;
+    case platform::ProgramKind::kUnstartable:
+      checks.Report(Result::kFailed, kCheck,
+                    program +
+                        " cannot be started: it is neither a Windows program nor an "
+                        "executable program of this system; the vendor's installer "
+                        "brings the right one");
+      return;
+  }
+}
+
 void Doctor(const std::string& folder) {
   Checks checks;
   const std::string ruta = ApplicationFolder(folder);
@@ -177,15 +223,7 @@ void Doctor(const std::string& folder) {
                           : folder + (std::filesystem::exists(folder, error) ? " is not a folder"
                                                                              : " does not exist"));
 
-  std::string refused;
-  if (is_folder && VerificarPermisoEscritura(folder, &refused)) {
-    checks.Report(Result::kOk, "write probe", "every folder is writable");
-  } else {
-    checks.Report(Result::kFailed, "write probe",
-                  "cannot create a file in " + (refused.empty() ? folder : refused));
-  }
-
-  if (is_folder) CheckSynchronizationFolders(checks, ruta);
+  if (is_folder) CheckWriteAccess(checks, folder, ruta);
 
   const platform::DriveType drive = platform::GetDriveType(folder);
   checks.Report(drive == platform::DriveType::kFixed ? Result::kOk : Result::kFailed, "drive",
@@ -277,9 +315,7 @@ void Doctor(const std::string& folder) {
                   std::to_string(datasets.size()) + " dataset files load, each table there");
   }
 
-  const bool present = platform::FileExists(ruta + kNombreAplicacion);
-  checks.Report(present ? Result::kOk : Result::kFailed, "main application",
-                ruta + kNombreAplicacion + (present ? " is present" : " is missing"));
+  CheckMainApplication(checks, ruta + kNombreAplicacion);
   if (checks.Failed()) throw ExitCode{1};
 }
 

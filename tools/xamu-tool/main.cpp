@@ -96,6 +96,20 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   Commands commands(app);
 
+  std::string folder;
+  bool verbose = false;
+  const auto verbosity = [&](CLI::App* command) {
+    command->add_flag(
+        "-v,--verbose", verbose,
+        "print each HTTP request's address, proxy, status and time on standard error");
+  };
+  // What support runs first comes first.
+  CLI::App* doctor =
+      commands.Add("doctor", "Check an installation as the launcher will, one line a check.",
+                   [&] { tool::Doctor(folder); });
+  Required(doctor, "FOLDER", folder, "the installation folder");
+  verbosity(doctor);
+
   commands.AddRepeated("vs-encode", "Write a value stream and print its bytes.",
                        {"VALUE", "int:N, int64:N, str:TEXT, float:X, list or end"}, tool::VsEncode);
   commands.Add("vs-dump", "Print every value of a value stream, one a line.",
@@ -122,7 +136,6 @@ int main(int argc, char** argv) {
   commands.Add("password-decode", "Print the proxy password a stored form holds.",
                {{"TRIPLETS", "the stored form"}}, tool::PasswordDecode);
 
-  std::string folder;
   bool show_secrets = false;
   CLI::App* settings = commands.Add("settings", "Print the settings the launcher would read.",
                                     [&] { tool::Settings(folder, show_secrets); });
@@ -141,12 +154,6 @@ int main(int argc, char** argv) {
                 {"OUT", "the dataset file to write, or - for standard output"}},
                tool::CdsBuild);
 
-  bool verbose = false;
-  const auto verbosity = [&](CLI::App* command) {
-    command->add_flag(
-        "-v,--verbose", verbose,
-        "print each HTTP request's address, proxy, status and time on standard error");
-  };
   tool::SincronizarRequest sincronizar;
   CLI::App* sync_service =
       commands.Add("sincronizar", "Call the synchronization service and print its answer as JSON.",
@@ -183,12 +190,6 @@ int main(int argc, char** argv) {
           "", "number"))
       ->check(CLI::Range(0, 1000000))
       ->type_name("N");
-
-  CLI::App* doctor =
-      commands.Add("doctor", "Check an installation as the launcher will, one line a check.",
-                   [&] { tool::Doctor(folder); });
-  Required(doctor, "FOLDER", folder, "the installation folder");
-  verbosity(doctor);
 
   // A first word that names no command is said as git says it, rather than as a missing one.
   const auto names = [&](CLI::App* command) { return command->check_name(argv[1]); };
