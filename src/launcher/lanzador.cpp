@@ -211,17 +211,25 @@ void Lanzador::IniciarSincronizacion() {
   pantalla_.MostrarCarga();
   pantalla_.IniciarTemporizador();
   Timer1Timer();
-  theThread = std::make_unique<thrdSincronizar>(TrabajoDelLanzador(estado_, ui_, archivos_),
-                                                estado_.ArregloArchivosCDS, estado_.Sincronizacion);
+  TrabajoSincronizacion trabajo = TrabajoDelLanzador(estado_, ui_, archivos_);
+  // The end is taken up when it happens rather than at the next tick.
+  if (salidas_.Encargar) {
+    trabajo.AlTerminar = [this] { salidas_.Encargar([this] { Timer1Timer(); }); };
+  }
+  theThread = std::make_unique<thrdSincronizar>(std::move(trabajo), estado_.ArregloArchivosCDS,
+                                                estado_.Sincronizacion);
 }
 
 void Lanzador::Timer1Timer() {
+  // The end, taken up once: a tick and the worker's own word may both come for it.
+  if (fin_atendido_) return;
   pantalla_.EstablecerProgreso(Etapa);
   ++Etapa;
   if (!estado_.Sincronizacion.SincronizacionTerminada()) {
     if (kProgresoMaximo < Etapa) Etapa = 1;
     return;
   }
+  fin_atendido_ = true;
   pantalla_.DetenerTemporizador();
   theThread.reset();
   const EstadoSincronizacion& s = estado_.Sincronizacion;

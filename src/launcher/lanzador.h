@@ -24,6 +24,9 @@ namespace xamu {
 struct Salidas {
   std::function<void()> TerminarProceso;
   std::function<void()> TerminarAplicacion;
+  // Any thread: runs the task on the user-interface thread soon, without waiting for it.
+  // The worker's end reaches the timer step through it; without it, at the next tick.
+  std::function<void(std::function<void()>)> Encargar = nullptr;
 };
 
 // The launcher's behaviour: creation, the start-up sequence on the first paint, the update
@@ -88,7 +91,8 @@ class Lanzador {
   platform::FileSystem& archivos_;
   std::optional<ArchivoControl> control_;  // read once, at creation
   std::unique_ptr<thrdSincronizar> theThread;
-  bool terminado_ = false;  // the process was ended (tests go on past it)
+  bool terminado_ = false;     // the process was ended (tests go on past it)
+  bool fin_atendido_ = false;  // the worker's end was taken up
 };
 
 }  // namespace xamu

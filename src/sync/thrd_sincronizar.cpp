@@ -80,7 +80,9 @@ void EjecutarSincronizacion(TrabajoSincronizacion trabajo, TipoArregloByte& Arre
 thrdSincronizar::thrdSincronizar(TrabajoSincronizacion trabajo, TipoArregloByte& ArregloArchivosCDS,
                                  EstadoSincronizacion& estado)
     : hilo_([trabajo = std::move(trabajo), &ArregloArchivosCDS, &estado]() mutable {
+        const std::function<void()> al_terminar = std::move(trabajo.AlTerminar);
         EjecutarSincronizacion(std::move(trabajo), ArregloArchivosCDS, estado);
+        if (al_terminar) al_terminar();
       }) {}
 
 thrdSincronizar::~thrdSincronizar() {

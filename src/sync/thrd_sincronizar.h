@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -20,6 +21,10 @@ struct TrabajoSincronizacion {
   SyncSettings settings;
   InterfazUsuario& ui;
   platform::FileSystem& archivos;
+  // Called on the worker thread once the end is published, so that whoever waits for it
+  // takes it up at once; it must not wait for the user-interface thread, which may be
+  // waiting for the worker. None by default.
+  std::function<void()> AlTerminar = nullptr;
 };
 
 // The worker's body, on the calling thread: the format synchronization, then the install

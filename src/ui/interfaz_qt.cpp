@@ -48,15 +48,31 @@ void InterfazQt::EnLaVentana(const std::function<void()>& accion) {
 void InterfazQt::Atender() {
   for (;;) {
     Pedido* pedido = nullptr;
+    std::function<void()> encargo;
     {
       const std::lock_guard lock(mutex_);
-      if (pedidos_.empty()) return;
-      pedido = pedidos_.front();
-      pedidos_.pop_front();
+      if (!pedidos_.empty()) {
+        pedido = pedidos_.front();
+        pedidos_.pop_front();
+      } else if (!encargos_.empty()) {
+        encargo = std::move(encargos_.front());
+        encargos_.pop_front();
+      } else {
+        return;
+      }
     }
-    pedido->accion();
-    pedido->hecho.set_value();
+    if (pedido != nullptr) {
+      pedido->accion();
+      pedido->hecho.set_value();
+    } else {
+      encargo();
+    }
   }
+}
+
+void InterfazQt::Encargar(std::function<void()> accion) {
+  const std::lock_guard lock(mutex_);
+  encargos_.push_back(std::move(accion));
 }
 
 void InterfazQt::MostrarAviso(const DatosAviso& aviso) {

@@ -31,6 +31,11 @@ class InterfazQt : public InterfazUsuario {
   void EstablecerTextoProgreso(const std::string& texto) override;
   void EstablecerProgreso(int posicion) override;
 
+  // Any thread: `accion` runs on the user-interface thread within 10 ms, after what is
+  // already queued; the caller does not wait for it. What is still queued when this is
+  // destroyed does not run.
+  void Encargar(std::function<void()> accion);
+
  private:
   struct Pedido;
   void EnLaVentana(const std::function<void()>& accion);
@@ -43,6 +48,7 @@ class InterfazQt : public InterfazUsuario {
   // own queue, so that the thread checkers see every hand-over.
   std::mutex mutex_;
   std::deque<Pedido*> pedidos_;
+  std::deque<std::function<void()>> encargos_;
   std::unique_ptr<QTimer> temporizador_;
 };
 

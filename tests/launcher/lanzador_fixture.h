@@ -103,6 +103,9 @@ class LanzadorFixture : public ::testing::Test {
                                               << settings;
   }
 
+  // When set, the window's timer ticks this often instead of every 500 ms.
+  int intervalo_temporizador_ms = 0;
+
   // Runs the launcher to its end; `datos` answers the user data form.
   void Run(const std::function<void(ui::TfrmActualizacionDatosUsuarios&)>& datos = {},
            const std::function<void(TfrmAutenticacion&)>& oferta = {}) {
@@ -118,6 +121,9 @@ class LanzadorFixture : public ::testing::Test {
                           loop.quit();
                         }};
     lanzador_ = std::make_unique<LanzadorQt>(*estado_, salidas);
+    if (intervalo_temporizador_ms > 0) {
+      lanzador_->Ventana().Timer1->setInterval(intervalo_temporizador_ms);
+    }
     QTimer answer;
     answer.setInterval(5);
     QObject::connect(&answer, &QTimer::timeout, [&] {

@@ -52,6 +52,19 @@ TEST_F(Arranque, GoesStraightThroughWholeOrInPackets) {
   }
 }
 
+// The worker's end is taken up when it happens, not at the timer's next tick: with a timer
+// that would not tick for an hour, the run still hands over, and at once.
+TEST_F(Arranque, TheWorkersEndIsTakenUpWithoutWaitingForATick) {
+  Session("", kSinProgramas);
+  StartService();
+  intervalo_temporizador_ms = 3'600'000;
+  Run();
+  EXPECT_TRUE(proceso_terminado);
+  EXPECT_EQ(Tables(), 31u);
+  EXPECT_TRUE(estado_->Sincronizacion.FinalizarLanzador) << "the hand-off ran";
+  EXPECT_EQ(lanzador_->Ventana().ProgressBar1->value(), 100);
+}
+
 TEST_F(Arranque, WhileTheWorkerRunsTheTimerStepCyclesTheBarThroughOneToHundred) {
   LanzadorQt lanzador(*estado_, {.TerminarProceso = [] { FAIL() << "nothing has ended"; },
                                  .TerminarAplicacion = [] { FAIL() << "nothing has ended"; }});
