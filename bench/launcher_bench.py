@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
 """The launcher's whole run with nothing to update, against xamu-service's sample content.
 
-Times, over several rounds on fresh installation folders:
+Times, over several rounds on fresh installation folders, each command taking its turn in
+every round so that a machine whose speed drifts weighs on all alike:
   - LauncherXamuWEB.exe from its start to its exit (it has started XamuWEB.exe by then),
     on Qt's offscreen platform;
   - `xamu-tool sync` on the same content, the same worker without the window;
-  - the time until the launcher's window first shows, under Xvfb (the first frame of the
-    screen that is no longer all black).
-Target: launcher <= sync + 500 ms (the one timer tick) + 300 ms; first show < 300 ms.
+  - the floor: a minimal Qt Widgets program (bench/qt_floor.cpp) that shows a window of the
+    launcher's size and ends once it is painted;
+  - under Xvfb, the time until the launcher's window, and the floor's, first show: the first
+    frame of the screen in which the window itself has appeared (more than 1% of the screen
+    changed, which the pointer alone never is).
+Targets: the launcher less the synchronization within 1.3 times the floor, start to exit; its
+window first shown within 1.1 times the floor's.
 
 usage: bench/launcher_bench.py BUILD_DIR [--rounds N]
 """
@@ -24,14 +29,6 @@ import time
 import limits
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-
-
-def content_without_questions(target: pathlib.Path) -> None:
-    shutil.copytree(ROOT / "tools/xamu-service/sample-content", target)
-    sesion = target / "sesion.ini"
-    text = sesion.read_text(encoding="utf-8")
-    sesion.write_text(text[: text.index("[DatosUsuario]")] + "[Programas]\nActualizados=\n",
-                      encoding="utf-8")
 
 
 def installation(work: pathlib.Path, name: str, build: pathlib.Path, url: str) -> pathlib.Path:
@@ -52,7 +49,7 @@ def timed(argv, env) -> float:
     return time.perf_counter() - start
 
 
-def first_show(folder: pathlib.Path, env, work: pathlib.Path) -> float:
+def first_show(argv, env, work: pathlib.Path) -> float:
     fbdir = work / "fb"
     fbdir.mkdir(exist_ok=True)
     # Xvfb picks a display that no other server holds and writes its number to the pipe.
@@ -67,17 +64,21 @@ def first_show(folder: pathlib.Path, env, work: pathlib.Path) -> float:
         screen = fbdir / "Xvfb_screen0"
         time.sleep(0.2)
         blank = screen.read_bytes()
+        # The window, not the pointer: a few pixels change for the one, a sixth of the screen
+        # for the other.
+        enough = len(blank) // 100
         env = dict(env, DISPLAY=display)
         env.pop("QT_QPA_PLATFORM", None)
         start = time.perf_counter()
-        launcher = subprocess.Popen(limits.alone([folder / "LauncherXamuWEB.exe"]), env=env,
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        program = subprocess.Popen(limits.alone(argv), env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
         shown = None
-        while launcher.poll() is None and shown is None and time.perf_counter() - start < 60:
-            if screen.read_bytes() != blank:
+        while program.poll() is None and shown is None and time.perf_counter() - start < 60:
+            frame = screen.read_bytes()
+            if frame != blank and sum(a != b for a, b in zip(frame[::16], blank[::16])) * 16 > enough:
                 shown = time.perf_counter() - start
             time.sleep(0.002)
-        limits.wait(launcher)
+        limits.wait(program)
         return shown if shown is not None else float("nan")
     finally:
         xvfb.terminate()
@@ -90,35 +91,49 @@ def main() -> None:
     parser.add_argument("--rounds", type=int, default=10)
     args = parser.parse_args()
     build = args.build.resolve()
+    floor = build / "bench/xamu_bench_qt_floor"
+    if not floor.exists():
+        sys.exit(f"{floor} is missing: build with -DXAMU_BUILD_BENCH=ON")
     with tempfile.TemporaryDirectory() as tmp:
         work = pathlib.Path(tmp)
-        content_without_questions(work / "content")
         service = subprocess.Popen([str(build / "tools/xamu-service/xamu-service"), "--content",
-                                    str(work / "content")], stdout=subprocess.PIPE, text=True)
+                                    str(ROOT / "tools/xamu-service/sample-content-unattended")],
+                                   stdout=subprocess.PIPE, text=True)
         try:
             url = service.stdout.readline().split()[-1]
             env = {k: v for k, v in os.environ.items() if not k.lower().endswith("_proxy")}
             env.update(QT_QPA_PLATFORM="offscreen", XAMU_CONTROL_INI=str(work / "none.ini"))
             env = limits.unattended(env)
-            launcher, sync, shows = [], [], []
+            launcher, sync, floors, shows, floor_shows = [], [], [], [], []
             for i in range(args.rounds):
                 folder = installation(work, f"launcher{i}", build, url)
                 launcher.append(timed([str(folder / "LauncherXamuWEB.exe")], env))
                 folder = installation(work, f"sync{i}", build, url)
                 sync.append(timed([str(build / "tools/xamu-tool/xamu-tool"), "sync", str(folder),
                                    "--cliente", "17", "--usuario", "203"], env))
+                floors.append(timed([str(floor)], env))
                 if shutil.which("Xvfb"):
-                    shows.append(first_show(installation(work, f"show{i}", build, url), env, work))
+                    folder = installation(work, f"show{i}", build, url)
+                    shows.append(first_show([folder / "LauncherXamuWEB.exe"], env, work))
+                    floor_shows.append(first_show([floor, "--stay", "300"], env, work))
         finally:
             service.terminate()
             service.wait()
     med = statistics.median
+
+    def line(name, values):
+        print(f"{name:27s} median {med(values) * 1000:7.1f} ms, fastest {min(values) * 1000:7.1f} ms")
+
     print(f"rounds: {args.rounds}")
-    print(f"launcher, start to exit:   median {med(launcher) * 1000:7.1f} ms, fastest {min(launcher) * 1000:7.1f} ms")
-    print(f"xamu-tool sync:            median {med(sync) * 1000:7.1f} ms, fastest {min(sync) * 1000:7.1f} ms")
-    print(f"launcher - sync (median):  {(med(launcher) - med(sync)) * 1000:7.1f} ms (target <= 800 ms)")
+    line("launcher, start to exit:", launcher)
+    line("xamu-tool sync:", sync)
+    line("floor, start to exit:", floors)
+    work_less = med(launcher) - med(sync)
+    print(f"launcher - sync (median):   {work_less * 1000:7.1f} ms, {work_less / med(floors):.2f} x the floor (target <= 1.3)")
     if shows:
-        print(f"window first shown:        median {med(shows) * 1000:7.1f} ms, slowest {max(shows) * 1000:7.1f} ms (target < 300 ms)")
+        line("launcher window shown:", shows)
+        line("floor window shown:", floor_shows)
+        print(f"window shown (median):      {med(shows) / med(floor_shows):.2f} x the floor (target <= 1.1)")
 
 
 if __name__ == "__main__":

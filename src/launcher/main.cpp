@@ -11,6 +11,7 @@
 #include "platform/environment.h"
 #include "platform/process_memory.h"
 #include "platform/run_log.h"
+#include "platform/system_proxy.h"
 #include "platform/version.h"
 #include "ui/desatendido.h"
 #include "ui/fuentes.h"
@@ -76,13 +77,17 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "LauncherXamuWEB.exe: %s\n", texto);
     return 1;
   }
+  // Both read while Qt starts: the desktop's proxy, ready by the time the settings ask for
+  // it, and Qt's own texts in the user's language.
+  xamu::platform::PrepareSystemProxy();
+  xamu::ui::TraduccionesDeQt traducciones;
   QApplication app(argc, argv);
   QApplication::setApplicationName("Xamu Launcher");
   QApplication::setApplicationDisplayName("Xamu Launcher");
   // The desktop entry's name (the window's app id on Wayland), and every window's icon.
   QGuiApplication::setDesktopFileName("xamu-launcher");
   QApplication::setWindowIcon(xamu::ui::IconoAplicacion());
-  const xamu::ui::TraduccionesDeQt traducciones;
+  traducciones.Instalar();
   const QString plataforma = QGuiApplication::platformName();
   xamu::ui::EstablecerDesatendido(xamu::platform::EnvironmentValue("XAMU_UNATTENDED") == "1" ||
                                   plataforma == "offscreen" || plataforma == "minimal");

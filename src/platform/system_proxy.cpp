@@ -1,7 +1,12 @@
 #include "platform/system_proxy.h"
 
+#include <dlfcn.h>
+#include <glob.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <future>
 #include <memory>
 
 #include <proxy.h>
@@ -90,10 +95,49 @@ std::string EnvironmentProxyFor(const std::string& url) {
   return proxy.empty() ? std::string() : ProxyHostAndPort(proxy);
 }
 
+namespace {
+
+// libproxy loads each module twice: a first pass keeps only the PAC runners whose engine
+// the program itself already links, and unloads the others with their engine, which the
+// second pass then loads again. Holding the runners from before (never unloaded) makes
+// the two passes share one load of the engine (JavaScriptCore: the factory took 18 to 28 ms
+// with two loads, 10 ms with one).
+void HoldPacRunners() {
+  Dl_info library{};
+  if (dladdr(reinterpret_cast<void*>(&px_proxy_factory_new), &library) == 0 ||
+      library.dli_fname == nullptr) {
+    return;
+  }
+  const std::string folder = std::filesystem::path(library.dli_fname).parent_path().string();
+  glob_t runners{};
+  if (glob((folder + "/libproxy/*/modules/pacrunner_*.so").c_str(), 0, nullptr, &runners) == 0) {
+    for (std::size_t i = 0; i < runners.gl_pathc; ++i) {
+      // Kept for the life of the process, as the factory keeps them; no handle to close.
+      (void)dlopen(runners.gl_pathv[i], RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
+    }
+  }
+  globfree(&runners);
+}
+
+// One factory for the process, made on a thread of its own at the first call and never
+// freed: freeing it unloads the PAC runner while the threads of its JavaScript engine still
+// run.
+const std::shared_future<pxProxyFactory*>& Factory() {
+  static const std::shared_future<pxProxyFactory*> factory = std::async(std::launch::async, [] {
+                                                               HoldPacRunners();
+                                                               return px_proxy_factory_new();
+                                                             }).share();
+  return factory;
+}
+
+}  // namespace
+
+void PrepareSystemProxy() {
+  (void)Factory();
+}
+
 std::optional<WinInetProxyInfo> QuerySystemProxy(const std::string& url) {
-  // One factory for the process, never freed: freeing it unloads the PAC runner while the
-  // threads of its JavaScript engine still run.
-  static pxProxyFactory* const factory = px_proxy_factory_new();
+  pxProxyFactory* const factory = Factory().get();
   // WinINet answers one list for every protocol, and the settings take their defaults from
   // its HTTP= entry whatever the service's scheme; the desktop answers per address, so it
   // is asked for the service's address in each form.

@@ -15,6 +15,11 @@ struct WinInetProxyInfo {
   std::string proxy_list;  // "HTTP=host:port HTTPS=host:port"
 };
 
+// Starts recognizing the desktop's proxy settings on a thread of its own (libproxy's
+// modules, a PAC engine among them, take tens of milliseconds to load), so that the first
+// QuerySystemProxy finds them ready. Optional; any thread may call, any number of times.
+void PrepareSystemProxy();
+
 // The desktop's proxies for `url`, through libproxy: GNOME's or KDE's settings, a PAC file
 // or WPAD, else the environment. As WinINet lists a proxy per protocol, the answer is
 // the list of the HTTP proxies asked for `url` in its http: form ("HTTP=") and in its

@@ -133,6 +133,23 @@ TEST(XamuTool, DecompressReadsSevenZipAsTheLauncherDoes) {
   EXPECT_EQ(ReadFile(dir.File("out")), data);
 }
 
+// The desktop's proxy is recognized with libproxy's PAC engine loaded once, not loaded,
+// unloaded and loaded again by libproxy's two passes over its modules.
+TEST(XamuTool, ThePacEngineIsLoadedOnce) {
+  testing::TempDir dir;
+  const CommandResult r = testing::RunCommand({XAMU_TOOL_PATH, "settings", dir.Path().string()},
+                                              {"LD_DEBUG=files", "PX_CONFIG_ORDER=config_envvar"});
+  ASSERT_EQ(r.exit_code, 0) << r.err.substr(0, 2000);
+  if (r.err.find("/pacrunner_") == std::string::npos) GTEST_SKIP() << "no PAC runner installed";
+  std::size_t loads = 0;
+  for (std::size_t at = r.err.find("generating link map"); at != std::string::npos;
+       at = r.err.find("generating link map", at + 1)) {
+    const std::size_t line = r.err.rfind('\n', at) + 1;
+    if (r.err.find("/pacrunner_", line) < at) ++loads;
+  }
+  EXPECT_EQ(loads, 1u);
+}
+
 TEST(XamuTool, HandOffRoundTripsTheFiveValuesInRecordOrder) {
   const CommandResult encoded = Tool({"handoff-encode", "1", "-2", "58", "Banco & Cia",
                                       "Mar\xC3\xAD"

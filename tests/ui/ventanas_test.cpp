@@ -108,12 +108,15 @@ TEST_F(Ventanas, TheNoticesEmailButtonWrapsALongCaption) {
 TEST_F(Ventanas, QtsOwnTextsSpeakTheSystemsLanguage) {
   const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
   {
-    const TraduccionesDeQt espanol(QLocale("es_MX"));
+    TraduccionesDeQt espanol(QLocale("es_MX"));
+    EXPECT_EQ(yes(), "&Yes") << "read, not yet installed";
+    espanol.Instalar();
     ASSERT_TRUE(espanol.Cargadas()) << "qt6-translations-l10n";
     EXPECT_EQ(yes(), QString::fromUtf8("&Sí"));
   }
   EXPECT_EQ(yes(), "&Yes") << "removed with the object";
-  const TraduccionesDeQt ingles(QLocale("en_US"));
+  TraduccionesDeQt ingles(QLocale("en_US"));
+  ingles.Instalar();
   EXPECT_EQ(yes(), "&Yes");
 }
 
