@@ -102,7 +102,7 @@ namespace {
 // while it grew. The blocks are left uninitialised, so only what is written of them is
 // resident, and are large enough for the allocator to map each on its own and give it
 // back to the system when it is released.
-constexpr std::size_t kBloqueSalida = std::size_t{64} << 20;
+constexpr std::size_t kBloqueSalida = std::size_t{1} << 20;
 
 struct Bloque {
   std::unique_ptr<std::uint8_t[]> bytes;

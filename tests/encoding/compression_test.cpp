@@ -390,6 +390,29 @@ TEST(SevenZipReader, HugeCountsCostNoMoreThanTheArchiveJustifies) {
   if (!measured) GTEST_SKIP() << "refusals checked; peak memory cannot be measured here";
 }
 
+// An output just over four times its input outgrows the first block: the blocks joined at the
+// end are each released as they are copied, so the peak stays near the output itself. The
+// first block used to be as large as four times the input and copied while held: twice the
+// output at the peak.
+TEST(InflateRaw, AnOutputBeyondTheFirstBlockPeaksWithinAFifthOverItself) {
+  TipoArregloByte data(std::size_t{40} << 20);
+  std::uint32_t state = 12345;
+  for (std::uint8_t& byte : data) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<std::uint8_t>('a' + (state >> 16) % 3);  // about 1.6 bits a byte
+  }
+  // Huffman codes alone: fast to make, and a little under 1.7 bits a byte.
+  const TipoArregloByte compressed = ZlibDeflate(data, 1, Z_HUFFMAN_ONLY, -15);
+  ASSERT_GT(data.size(), 4 * compressed.size());
+  TipoArregloByte out;
+  const std::optional<std::size_t> peak =
+      PeakMemoryOf([&] { out = InflateRaw(compressed, kDecompressionLimit); });
+  EXPECT_TRUE(out == data);
+  if (!peak) GTEST_SKIP() << "peak memory cannot be measured here";
+  RecordProperty("peak", std::to_string(*peak));
+  EXPECT_LE(*peak, data.size() * 6 / 5) << *peak / (1 << 20) << " MiB";
+}
+
 // Just over the limit, a megabyte of raw DEFLATE: refused as an empty stream, with no
 // buffer beyond the limit on the way.
 TEST(DecompressionLimit, ABombJustOverTheLimitStaysWithinItInMemory) {
