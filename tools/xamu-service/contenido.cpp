@@ -1,6 +1,12 @@
 #include "contenido.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "contenido_error.h"
 #include "encoding/compresion.h"
@@ -55,6 +61,31 @@ bool EsResParaSincronizacion(std::string_view nombre) {
   return dot != std::string_view::npos && platform::EqualsIgnoringCase(nombre.substr(dot), ".RES");
 }
 
+// Runs `trabajo` for 0 to n - 1 on as many threads as the machine has cores, each index once;
+// the first error any of them raised is raised once all have ended.
+void EnCadaNucleo(std::size_t n, const std::function<void(std::size_t)>& trabajo) {
+  const std::size_t hilos =
+      std::min<std::size_t>(n, std::max(1u, std::thread::hardware_concurrency()));
+  std::atomic<std::size_t> siguiente = 0;
+  std::mutex mutex;
+  std::exception_ptr error;
+  const auto trabajar = [&] {
+    for (std::size_t i = siguiente++; i < n; i = siguiente++) {
+      try {
+        trabajo(i);
+      } catch (...) {
+        const std::lock_guard lock(mutex);
+        if (!error) error = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::thread> otros;
+  for (std::size_t h = 1; h < hilos; ++h) otros.emplace_back(trabajar);
+  trabajar();
+  for (std::thread& hilo : otros) hilo.join();
+  if (error) std::rethrow_exception(error);
+}
+
 }  // namespace
 
 Sesion Contenido::LeerSesion() const {
@@ -84,12 +115,12 @@ std::filesystem::path Contenido::Programa(std::string_view nombre) const {
 }
 
 PreparedForms::Form Contenido::ProgramaComprimido(const std::filesystem::path& archivo) const {
-  return forms_->Get(archivo,
+  return forms_->Get(archivo, "programa",
                      [&] { return EntradaPrograma(archivo, Comprimir(LeerBytes(archivo))); });
 }
 
 PreparedForms::Form Contenido::Tabla(const std::filesystem::path& archivo) const {
-  return forms_->Get(archivo, [&] {
+  return forms_->Get(archivo, "tabla", [&] {
     TablaFuente fuente = LeerTablaFuente(archivo);
     if (fuente.IDObjeto == kIDObjetoPrograma) {
       throw EContentError(archivo.string() + ": IDObjeto 1 marks program files, not tables");
@@ -97,7 +128,6 @@ PreparedForms::Form Contenido::Tabla(const std::filesystem::path& archivo) const
     Archivo1Sincronizacion e;
     e.IDObjeto = fuente.IDObjeto;
     e.Nombre = std::move(fuente.Nombre);
-    e.Fecha = FechaDe(archivo);
     e.Datos = Comprimir(std::move(fuente.datos));
     return e;
   });
@@ -127,8 +157,8 @@ SincronizacionArchivoInformacion Contenido::Entradas(const Sesion& sesion) const
   }
   if (error) throw EContentError((carpeta_ / kCarpetaTablas).string() + ": " + error.message());
 
-  std::vector<PreparedForms::Form> tablas;
-  for (const std::filesystem::path& archivo : archivos) tablas.push_back(Tabla(archivo));
+  std::vector<PreparedForms::Form> tablas(archivos.size());
+  EnCadaNucleo(archivos.size(), [&](std::size_t i) { tablas[i] = Tabla(archivos[i]); });
   std::sort(tablas.begin(), tablas.end(), [](const auto& a, const auto& b) {
     return a->IDObjeto != b->IDObjeto ? a->IDObjeto < b->IDObjeto : a->Nombre < b->Nombre;
   });

@@ -18,11 +18,14 @@ namespace xamu::servicio {
 
 inline constexpr const char* kCarpetaTablas = "tablas";
 inline constexpr const char* kCarpetaProgramas = "programas";
+// Beside them, the forms prepared of them (PreparedForms), when the folder can be written.
+inline constexpr const char* kCarpetaFormas = ".prepared";
 
 class Contenido {
  public:
-  explicit Contenido(std::filesystem::path carpeta)
-      : carpeta_(std::move(carpeta)), forms_(std::make_shared<PreparedForms>()) {}
+  // `formas`: where the prepared forms are kept on disk (PreparedForms); empty for nowhere.
+  explicit Contenido(std::filesystem::path carpeta, std::filesystem::path formas = {})
+      : carpeta_(std::move(carpeta)), forms_(std::make_shared<PreparedForms>(std::move(formas))) {}
 
   const std::filesystem::path& Carpeta() const { return carpeta_; }
 

@@ -9,6 +9,7 @@
 #include <netinet/tcp.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <mutex>
@@ -18,7 +19,9 @@
 
 #include "conexion.h"
 #include "contenido.h"
+#include "platform/environment.h"
 #include "platform/errors.h"
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/version.h"
 #include "service/service_names.h"
@@ -174,6 +177,22 @@ std::optional<Opciones> LeerOpciones(int argc, char** argv, int& salida) {
   return o;
 }
 
+// Where the prepared forms are kept: beside the content when that can be written, else in
+// the user's cache (an installed sample content is the system's).
+std::filesystem::path LugarDeFormas(const std::filesystem::path& contenido) {
+  std::error_code error;
+  const std::filesystem::path beside = contenido / xamu::servicio::kCarpetaFormas;
+  std::filesystem::create_directories(beside, error);
+  if (!error && xamu::platform::CanCreateFileIn(beside.string())) return beside;
+  std::string cache = xamu::platform::EnvironmentValue("XDG_CACHE_HOME");
+  if (cache.empty() || cache.front() != '/') {
+    const std::string home = xamu::platform::EnvironmentValue("HOME");
+    if (home.empty()) return {};
+    cache = home + "/.cache";
+  }
+  return std::filesystem::path(cache) / "xamu-service";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,7 +200,7 @@ int main(int argc, char** argv) {
   const std::optional<Opciones> leidas = LeerOpciones(argc, argv, salida);
   if (!leidas) return salida;
   const Opciones& opciones = *leidas;
-  xamu::servicio::Contenido contenido(opciones.contenido);
+  xamu::servicio::Contenido contenido(opciones.contenido, LugarDeFormas(opciones.contenido));
   try {
     contenido.Verificar();
   } catch (const xamu::Error& e) {
