@@ -8,7 +8,7 @@
 
 #include "bench_inputs.h"
 #include "heap.h"
-#include "platform/file_system.h"
+#include "platform/files.h"
 #include "rounds.h"
 #include "tables/data_packet.h"
 #include "tables/grabar_tabla.h"

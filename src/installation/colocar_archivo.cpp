@@ -17,7 +17,7 @@ PlacementOutcome PlaceFile(const std::string& path,
     }
   }
   try {
-    archivos.ReplaceFileAtomically(path, parts, options.executable ? 0755 : 0644);
+    archivos.ReplaceFileAtomically(path, parts, options.executable);
   } catch (const Error& e) {
     outcome.error_kind = e.Kind();
     outcome.reason = e.what();

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "platform/file_system_interface.h"
+#include "platform/file_system.h"
 
 namespace xamu {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/file_system_interface.h"
+#include "platform/file_system.h"
 
 namespace xamu {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/file_system_interface.h"
+#include "platform/file_system.h"
 
 // The checks of a file just written (fresh, dated as asked) and the folder write probe of
 // the format synchronization (not the installation's write-permission probe, which probes

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/file_system_interface.h"
+#include "platform/file_system.h"
 
 namespace xamu {
 

@@ -3,7 +3,7 @@
 #include "encoding/text_encoding.h"
 #include "launcher/hand_off.h"
 #include "launcher/installation_checks.h"
-#include "platform/file_system.h"
+#include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/run_log.h"
 #include "ui/codigos.h"
@@ -38,7 +38,7 @@ void CargarXamu(EstadoLanzador& estado, std::int16_t IDPaisInterno, InterfazUsua
       if (!started) NoHallaPrograma(estado, std::to_string(started.ErrorNumber()), ui);
     } catch (const std::exception& e) {
       // The system's last error, read before the log line may change it.
-      const int numero = platform::Outcome::FromErrno().ErrorNumber();
+      const int numero = platform::Outcome::FromSystemError().ErrorNumber();
       platform::LogLine("cannot start " + programa + ": " + e.what());
       NoHallaPrograma(estado, std::to_string(numero), ui);
     }

@@ -4,7 +4,7 @@
 
 #include "encoding/memory_stream.h"
 #include "launcher/programas.h"
-#include "platform/file_system_interface.h"
+#include "platform/file_system.h"
 
 namespace xamu {
 

@@ -26,9 +26,10 @@ struct TipoSesion {
 };
 
 // Every process-wide value of the launcher, created once by the program (tests make their
-// own) and passed by reference. It lives on the main thread; the worker is given only
-// `Sincronizacion` and plain values taken from the rest before it starts. Everything is
-// empty, zero or false until the window exists.
+// own) and passed by reference. It lives on the main thread; the worker is given
+// `Sincronizacion`, `ArregloArchivosCDS` (which it sends and does not keep) and plain values
+// taken from the rest before it starts, and the main thread touches neither until the worker
+// has ended. Everything is empty, zero or false until the window exists.
 struct EstadoLanzador {
   // The application folder. Every file name is built by appending to it, with nothing put
   // between: derived from the executable (RutaAplicacionDerivada) it ends with the

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/file_system.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/processes.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "installation/layout.h"
-#include "platform/file_system_interface.h"
+#include "platform/file_system.h"
 
 // Looks at the installation and the machine before the session is used.
 namespace xamu {

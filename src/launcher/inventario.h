@@ -6,7 +6,7 @@
 
 #include "encoding/memory_stream.h"
 #include "installation/layout.h"
-#include "platform/file_system_interface.h"
+#include "platform/file_system.h"
 
 // The inventory of the installation's local program files and dataset files.
 namespace xamu {

@@ -9,7 +9,7 @@
 #include "platform/ascii_text.h"
 #include "platform/drive_type.h"
 #include "platform/errors.h"
-#include "platform/file_system.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/run_log.h"
 #include "platform/system_proxy.h"

@@ -6,7 +6,7 @@
 #include "encoding/text_encoding.h"
 #include "launcher/proxy_password.h"
 #include "platform/ascii_text.h"
-#include "platform/file_system.h"
+#include "platform/files.h"
 #include "platform/ini_file.h"
 #include "ui/codigos.h"
 

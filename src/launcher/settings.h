@@ -6,7 +6,7 @@
 #include <string>
 
 #include "installation/layout.h"
-#include "platform/file_system_interface.h"
+#include "platform/file_system.h"
 #include "platform/system_proxy.h"
 #include "service/clientes.h"
 

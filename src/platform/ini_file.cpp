@@ -5,7 +5,7 @@
 
 #include "platform/ascii_text.h"
 #include "platform/errors.h"
-#include "platform/file_system.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace xamu::platform {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_system_interface.h"
+#include "platform/file_system.h"
 
 namespace xamu::platform {
 

@@ -13,9 +13,10 @@ class [[nodiscard]] Outcome {
   static Outcome Failure(std::string reason, int error_number = 0) {
     return Outcome(std::move(reason), error_number);
   }
-  // A failure whose reason is the text of `error_number`, by default errno read now.
-  static Outcome FromErrno();
-  static Outcome FromErrno(int error_number);
+  // A failure whose reason is the system's text for its error number `error_number`, by
+  // default the calling thread's last error, read now.
+  static Outcome FromSystemError();
+  static Outcome FromSystemError(int error_number);
 
   explicit operator bool() const { return !failed_; }
   const std::string& Reason() const { return reason_; }
@@ -31,9 +32,9 @@ class [[nodiscard]] Outcome {
   int error_number_ = 0;
 };
 
-// Success when `succeeded`, else errno's failure.
+// Success when `succeeded`, else the failure of the system's last error.
 inline Outcome OutcomeOf(bool succeeded) {
-  return succeeded ? Outcome() : Outcome::FromErrno();
+  return succeeded ? Outcome() : Outcome::FromSystemError();
 }
 
 }  // namespace xamu::platform

@@ -7,7 +7,12 @@
 
 namespace xamu::platform {
 
+// What separates the folders of a path: the system's own.
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
 inline constexpr char kPathSeparator = '/';
+#endif
 
 // The folder of the running executable, with a trailing separator.
 std::string ExecutableFolder();

@@ -30,7 +30,8 @@ inline constexpr std::size_t kOwnMappingFrom = std::size_t{1} << 20;
 void ReturnLargeBlocksToTheSystem();
 
 // Gives the whole pages inside a buffer back to the system while the buffer lives on: for
-// data already read that will not be read again. Reading those bytes afterwards gives zeros.
+// data already read that will not be read again. What those bytes hold afterwards is not
+// said (zeros on Linux, the old bytes or zeros elsewhere); they stay writable.
 void ReleasePages(const void* data, std::size_t size);
 
 }  // namespace xamu::platform

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/file_system_interface.h"
+#include "platform/file_system.h"
 #include "service/clientes.h"
 #include "service/paquetes.h"
 #include "ui/interfaz_usuario.h"

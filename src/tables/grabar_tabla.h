@@ -4,7 +4,7 @@
 #include <string>
 
 #include "encoding/memory_stream.h"
-#include "platform/file_system_interface.h"
+#include "platform/file_system.h"
 
 namespace xamu {
 

@@ -6,8 +6,9 @@
 
 // The small interface through which the worker thread and the table builders reach the
 // user interface. Header-only, so that the layers below the windows can take it without
-// depending on them. The Qt implementation carries each call to the user-interface thread
-// with a blocking queued invocation; tests use a recording fake.
+// depending on them. The Qt implementation hands each call of another thread to the
+// user-interface thread through a queue of its own and waits for it; tests use a recording
+// fake.
 namespace xamu {
 
 // A notice's code is 16-bit and shown unsigned. The session's CodigoError is 16-bit

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/file_system.h"
 #include "platform/file_times.h"
+#include "platform/files.h"
 #include "platform/local_time.h"
 #include "support/faulty_file_system.h"
 #include "support/files.h"

@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "installation/file_checks.h"
-#include "platform/file_system.h"
 #include "platform/file_times.h"
+#include "platform/files.h"
 #include "platform/local_time.h"
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"

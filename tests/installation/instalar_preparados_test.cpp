@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "installation/copia_verificada.h"
-#include "platform/file_system.h"
 #include "platform/file_times.h"
+#include "platform/files.h"
 #include "support/faulty_file_system.h"
 #include "support/files.h"
 #include "support/temp_dir.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "launcher/installation_checks.h"
-#include "platform/file_system.h"
+#include "platform/files.h"
 #include "support/faulty_file_system.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"

@@ -11,8 +11,8 @@
 
 #include "encoding/compresion.h"
 #include "launcher/lanzador_fixture.h"
-#include "platform/file_system.h"
 #include "platform/file_times.h"
+#include "platform/files.h"
 #include "platform/local_time.h"
 #include "support/run_command.h"
 #include "ui/codigos.h"

@@ -6,7 +6,7 @@
 #include "launcher/proxy_password.h"
 #include "launcher/settings.h"
 #include "platform/errors.h"
-#include "platform/file_system.h"
+#include "platform/files.h"
 #include "platform/ini_file.h"
 #include "support/no_system_proxy.h"
 #include "support/scoped_environment.h"

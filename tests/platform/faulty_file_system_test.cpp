@@ -23,7 +23,7 @@ TEST(FaultyFileSystem, FailsFromTheNthCallOfAKindWithItsReason) {
   EXPECT_EQ(files.Calls(Call::kCreateFolder), 3);
 
   files.FailFrom(Call::kReplaceFile, 1);
-  EXPECT_THROW(files.ReplaceFileAtomically(dir.File("f"), {}, 0644), EInOutError);
+  EXPECT_THROW(files.ReplaceFileAtomically(dir.File("f"), {}, false), EInOutError);
   EXPECT_FALSE(files.FileExists(dir.File("f")));
 }
 

@@ -7,11 +7,12 @@
 #include <csignal>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
 #include "platform/errors.h"
-#include "platform/file_system.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "support/temp_dir.h"
 
@@ -155,11 +156,15 @@ TEST(ReplaceFileAtomically, ReplacesWholeOrNotAtAll) {
   testing::TempDir dir;
   const std::string path = dir.File("table.cds");
   const std::vector<std::uint8_t> first = {1, 2, 3};
-  ReplaceFileAtomically(path, first, 0600);
+  ReplaceFileAtomically(path, first);
   EXPECT_EQ(ReadFileBytes(path), first);
   struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  ReplaceFileAtomically(dir.File("program.exe"), first, true);
+  ASSERT_EQ(stat(dir.File("program.exe").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u) << "an executable new file";
+  std::filesystem::remove(dir.File("program.exe"));
   ASSERT_TRUE(SetReadOnlyAttribute(path));
   const std::vector<std::uint8_t> second(100000, 7);
   ReplaceFileAtomically(dir.File("TABLE.cds"), second);
@@ -260,15 +265,16 @@ TEST(SymbolicLinks, AreReplacedAndTheirAttributesLeaveTheTargetAlone) {
   testing::TempDir dir;
   testing::TempDir elsewhere;
   const std::string target = elsewhere.File("target");
-  ReplaceFileAtomically(target, std::vector<std::uint8_t>{1}, 0400);
+  ReplaceFileAtomically(target, std::vector<std::uint8_t>{1});
+  ASSERT_TRUE(SetReadOnlyAttribute(target));
   const std::string link = dir.File("link");
   ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
   EXPECT_TRUE(SetNormalAttributes(link)) << "a link has no write bits to clear";
   EXPECT_FALSE(SetReadOnlyAttribute(link));
-  ReplaceFileAtomically(link, std::vector<std::uint8_t>{2}, 0644);
+  ReplaceFileAtomically(link, std::vector<std::uint8_t>{2}, false);
   struct stat st {};
   ASSERT_EQ(stat(target.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0400u) << "the target's mode is untouched";
+  EXPECT_EQ(st.st_mode & 0777, 0444u) << "the target's mode is untouched";
   EXPECT_EQ(ReadFileBytes(target), std::vector<std::uint8_t>{1});
   ASSERT_EQ(lstat(link.c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link itself was replaced";

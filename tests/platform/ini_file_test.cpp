@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
-#include "platform/file_system.h"
+#include "platform/files.h"
 #include "platform/ini_file.h"
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"

@@ -62,11 +62,11 @@ Outcome FaultyFileSystem::CopyFile(const std::string& source, const std::string&
 
 void FaultyFileSystem::ReplaceFileAtomically(
     const std::string& path, std::initializer_list<std::span<const std::uint8_t>> parts,
-    unsigned new_file_mode) {
+    bool executable) {
   if (auto reason = Fault(Call::kReplaceFile)) {
     throw EInOutError("cannot write " + path + ": " + *reason);
   }
-  real_->ReplaceFileAtomically(path, parts, new_file_mode);
+  real_->ReplaceFileAtomically(path, parts, executable);
 }
 
 std::optional<double> FaultyFileSystem::LastWriteTime(const std::string& path) {

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "platform/file_system_interface.h"
+#include "platform/file_system.h"
 
 namespace xamu::testing {
 
@@ -51,7 +51,7 @@ class FaultyFileSystem : public platform::FileSystem {
   std::size_t RemoveLeftoverTempFiles(const std::string& folder) override;
   void ReplaceFileAtomically(const std::string& path,
                              std::initializer_list<std::span<const std::uint8_t>> parts,
-                             unsigned new_file_mode) override;
+                             bool executable) override;
   std::optional<double> LastWriteTime(const std::string& path) override;
   platform::Outcome SetLastWriteTime(const std::string& path, double date) override;
   double CurrentFloatDate() override;

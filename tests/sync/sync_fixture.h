@@ -6,7 +6,7 @@
 
 #include "encoding/compresion.h"
 #include "encoding/writer.h"
-#include "platform/file_system.h"
+#include "platform/files.h"
 #include "platform/local_time.h"
 #include "service/errors.h"
 #include "support/fake_sincronizacion.h"

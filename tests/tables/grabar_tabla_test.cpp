@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "encoding/writer.h"
-#include "platform/file_system.h"
+#include "platform/files.h"
 #include "support/bytes.h"
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"

@@ -4,7 +4,7 @@
 
 #include "encoding/little_endian.h"
 #include "encoding/writer.h"
-#include "platform/file_system.h"
+#include "platform/files.h"
 #include "support/peak_memory.h"
 #include "support/temp_dir.h"
 #include "tables/catalogo.h"

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "platform/directory.h"
+#include "platform/directory_posix.h"
 
 namespace xamu::servicio {
 namespace {

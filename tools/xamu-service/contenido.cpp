@@ -12,8 +12,8 @@
 #include "encoding/compresion.h"
 #include "encoding/text_encoding.h"
 #include "encoding/writer.h"
-#include "platform/file_system.h"
 #include "platform/file_times.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "tabla_fuente.h"
 

@@ -21,7 +21,7 @@
 #include "contenido.h"
 #include "platform/environment.h"
 #include "platform/errors.h"
-#include "platform/file_system.h"
+#include "platform/files.h"
 #include "platform/ini_file.h"
 #include "platform/version.h"
 #include "service/service_names.h"

@@ -6,8 +6,8 @@
 
 #include "contenido_error.h"
 #include "encoding/little_endian.h"
-#include "platform/file_system.h"
 #include "platform/file_times.h"
+#include "platform/files.h"
 
 namespace xamu::servicio {
 namespace {

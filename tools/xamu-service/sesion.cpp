@@ -9,7 +9,7 @@
 #include "encoding/reader.h"
 #include "encoding/text_encoding.h"
 #include "encoding/writer.h"
-#include "platform/file_system.h"
+#include "platform/files.h"
 #include "platform/ini_file.h"
 #include "platform/local_time.h"
 

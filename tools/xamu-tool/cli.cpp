@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/errors.h"
-#include "platform/file_system.h"
+#include "platform/files.h"
 #include "platform/local_time.h"
 
 namespace xamu::tool {

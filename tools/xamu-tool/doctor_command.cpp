@@ -13,7 +13,7 @@
 #include "launcher/settings.h"
 #include "platform/drive_type.h"
 #include "platform/errors.h"
-#include "platform/file_system.h"
+#include "platform/files.h"
 #include "platform/host_lookup.h"
 #include "platform/processes.h"
 #include "platform/system_proxy.h"

@@ -1,7 +1,7 @@
 #include "settings_sources.h"
 
 #include "launcher/settings.h"
-#include "platform/file_system.h"
+#include "platform/files.h"
 #include "platform/ini_file.h"
 
 namespace xamu::tool {

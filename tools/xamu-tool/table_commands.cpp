@@ -9,7 +9,7 @@
 #include "commands.h"
 #include "encoding/text_forms.h"
 #include "platform/errors.h"
-#include "platform/file_system.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "tables/catalogo.h"
 #include "tables/column_types.h"

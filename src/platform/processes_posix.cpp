@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/ascii_text.h"
-#include "platform/directory.h"
+#include "platform/directory_posix.h"
 #include "platform/environment.h"
 #include "platform/paths.h"
 
@@ -180,7 +180,7 @@ Outcome StartProcess(const std::string& program, const std::string& argument) {
   pid_t pid = 0;
   const int error =
       posix_spawn(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), environ);
-  return error == 0 ? Outcome() : Outcome::FromErrno(error);
+  return error == 0 ? Outcome() : Outcome::FromSystemError(error);
 }
 
 std::string HostName() {

@@ -5,11 +5,11 @@
 
 namespace xamu::platform {
 
-Outcome Outcome::FromErrno() {
-  return FromErrno(errno);
+Outcome Outcome::FromSystemError() {
+  return FromSystemError(errno);
 }
 
-Outcome Outcome::FromErrno(int error_number) {
+Outcome Outcome::FromSystemError(int error_number) {
   return Outcome(std::strerror(error_number), error_number);
 }
 
