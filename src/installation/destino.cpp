@@ -5,7 +5,7 @@
 
 namespace xamu {
 
-DestinoPrograma DestinoDe(const std::string& RutaAplicacion, const std::string& Archivo) {
+DestinoPrograma DownloadDestination(const std::string& RutaAplicacion, const std::string& Archivo) {
   const std::string extension =
       platform::UpperAscii(std::string(TextAfterDot(Archivo, Dot::kFirst).value_or(Archivo)));
   DestinoPrograma d;
@@ -24,7 +24,8 @@ DestinoPrograma DestinoDe(const std::string& RutaAplicacion, const std::string& 
   return d;
 }
 
-DestinoInstalacion DestinoInstalado(const std::string& RutaAplicacion, const std::string& nombre) {
+DestinoInstalacion InstalledDestination(const std::string& RutaAplicacion,
+                                        const std::string& nombre) {
   const bool programa = HasExtension(nombre, "EXE");
   return {.carpeta = programa ? RutaAplicacion : SubfolderPath(RutaAplicacion, kCarpetaComp),
           .programa = programa};

@@ -14,7 +14,7 @@ struct DestinoPrograma {
   bool comprimido = true;    // every file arrives compressed except a RES file
   bool ejecutable = false;   // EXE: written with execute permission
 };
-DestinoPrograma DestinoDe(const std::string& RutaAplicacion, const std::string& Archivo);
+DestinoPrograma DownloadDestination(const std::string& RutaAplicacion, const std::string& Archivo);
 
 // Where a file staged in Work1 is installed, by the text after its name's last dot:
 // a program (EXE) into RutaAplicacion, anything else into Comp.
@@ -22,6 +22,7 @@ struct DestinoInstalacion {
   std::string carpeta;    // with the separator
   bool programa = false;  // installed read-only
 };
-DestinoInstalacion DestinoInstalado(const std::string& RutaAplicacion, const std::string& nombre);
+DestinoInstalacion InstalledDestination(const std::string& RutaAplicacion,
+                                        const std::string& nombre);
 
 }  // namespace xamu

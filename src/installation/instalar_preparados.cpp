@@ -19,7 +19,7 @@ std::optional<std::string> InstalarPreparados(const std::string& RutaAplicacion,
     const platform::FileAttributes& a = entry.attributes;
     if (a.directory || a.hidden || a.system) continue;
     const std::string& nombre = entry.name;
-    const DestinoInstalacion instalacion = DestinoInstalado(RutaAplicacion, nombre);
+    const DestinoInstalacion instalacion = InstalledDestination(RutaAplicacion, nombre);
     // A name that would leave its target folder is not installed.
     const std::optional<std::string> en_destino = FileInFolder(instalacion.carpeta, nombre);
     if (!en_destino) continue;

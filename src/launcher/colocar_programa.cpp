@@ -1,9 +1,9 @@
 #include "launcher/colocar_programa.h"
 
 #include "encoding/compresion.h"
-#include "installation/colocar_archivo.h"
 #include "installation/destino.h"
 #include "installation/layout.h"
+#include "installation/place_file.h"
 #include "platform/errors.h"
 
 namespace xamu {
@@ -11,7 +11,7 @@ namespace xamu {
 ColocacionPrograma ColocarPrograma(MemoryStream& buffer, const TipoSyncPrograma& programa,
                                    const std::string& RutaAplicacion,
                                    platform::FileSystem& archivos) {
-  const DestinoPrograma destino = DestinoDe(RutaAplicacion, programa.Archivo);
+  const DestinoPrograma destino = DownloadDestination(RutaAplicacion, programa.Archivo);
   const std::optional<std::string> archivo = FileInFolder(destino.carpeta, programa.Archivo);
   if (!archivo) return {};
   try {

@@ -118,7 +118,7 @@ Lanzador::Descarga Lanzador::Descargar() {
     }
     if (!Colocar(buffer, p)) return {.fin = FinDescarga::kTerminada};
     descarga.lanzador =
-        descarga.lanzador || DestinoDe(estado_.RutaAplicacion, p.Archivo).es_lanzador;
+        descarga.lanzador || DownloadDestination(estado_.RutaAplicacion, p.Archivo).es_lanzador;
     descarga.configuracion =
         descarga.configuracion || platform::EqualsIgnoringCase(p.Archivo, kArchivoConfiguracion);
   }

@@ -7,9 +7,9 @@
 
 #include "encoding/compresion.h"
 #include "encoding/errors.h"
-#include "installation/colocar_archivo.h"
-#include "installation/file_checks.h"
 #include "installation/layout.h"
+#include "installation/place_file.h"
+#include "installation/write_checks.h"
 #include "platform/ascii_text.h"
 #include "platform/paths.h"
 #include "platform/run_log.h"
@@ -55,11 +55,11 @@ class EntryPasses {
     return true;
   }
 
-  // Both passes. What they leave in `confirmar` and `buena` also counts when an error
+  // Both passes. What they leave in `confirmation_due` and `all_good` also counts when an error
   // escapes them.
-  void Pasadas(const SincronizacionArchivoInformacion& entradas) {
+  void RunBothPasses(const SincronizacionArchivoInformacion& entradas) {
     entorno_.Fase = 2;
-    confirmar = !entradas.empty();
+    confirmation_due = !entradas.empty();
     for (const Archivo1Sincronizacion& e : entradas) {
       // A table's data is decompressed in the second pass, where it is used; here it would
       // be decompressed only to be thrown away.
@@ -67,10 +67,10 @@ class EntryPasses {
         entorno_.Fase = FaseDe(e);
         continue;
       }
-      Llenar(e);
+      FillEntryStream(e);
       GrabarPrograma(e);
       if (CodigoError_ != 0) {
-        confirmar = buena = false;
+        confirmation_due = all_good = false;
         RetirarPreparados();
         break;
       }
@@ -78,7 +78,7 @@ class EntryPasses {
     preparados_.clear();
     if (!lanzador_visto_ && !entradas.empty()) {
       for (const Archivo1Sincronizacion& e : entradas) {
-        Llenar(e);
+        FillEntryStream(e);
         if (BuscarTabla(e.IDObjeto) != nullptr) {
           GrabarTablaCDS(e.IDObjeto, Carpeta(e), e.Nombre, stream_, CodigoError_, archivos_);
           if (CodigoError_ == kCodigoTablaNoGrabada) NoPuedeGrabar();
@@ -87,7 +87,7 @@ class EntryPasses {
                                                     std::to_string(CodigoError_));
         }
         if (CodigoError_ != 0) {
-          confirmar = buena = false;
+          confirmation_due = all_good = false;
           break;
         }
       }
@@ -115,8 +115,8 @@ class EntryPasses {
     return aviso;
   }
 
-  bool confirmar = false;  // a confirmation is due
-  bool buena = true;       // no entry failed
+  bool confirmation_due = false;  // SincronizarConfirmar is to be sent
+  bool all_good = true;           // no entry failed
 
  private:
   std::string Carpeta(const Archivo1Sincronizacion& e) const {
@@ -129,7 +129,7 @@ class EntryPasses {
   }
 
   // Fase, the entry stream (raw for a RES file, decompressed otherwise) and CodigoError 0.
-  void Llenar(const Archivo1Sincronizacion& e) {
+  void FillEntryStream(const Archivo1Sincronizacion& e) {
     entorno_.Fase = FaseDe(e);
     // Emptied first, so that the stream holds this entry's bytes alone whatever came before.
     stream_.Clear();
@@ -179,7 +179,7 @@ class EntryPasses {
       const std::string nombre = platform::UpperAscii(e.Nombre);
       if (nombre.find("LAUNCHER") != std::string::npos ||
           nombre.find("XAMUWEBIP") != std::string::npos) {
-        confirmar = false;
+        confirmation_due = false;
       }
       if (nombre.find("LAUNCHER") != std::string::npos) lanzador_visto_ = true;
       if (!colocado.dated) NoPuedeGrabar();
@@ -235,16 +235,16 @@ void SincronizarFormatos(const SolicitudSincronizacion& solicitud, CodigosSesion
     entorno.Fase = 1;
     paso = "T : 003";
     if (!pasadas.PrepararCarpetas(texto_error)) return;
-    pasadas.Pasadas(entradas);
+    pasadas.RunBothPasses(entradas);
   } catch (const std::exception&) {
     // The rest of the install is abandoned; a confirmation still due becomes a notice.
-    pasadas.buena = false;
+    pasadas.all_good = false;
     pasadas.RetirarPreparados();
   }
   paso = "T : 004";
   entradas.clear();
-  if (!pasadas.confirmar) return;
-  if (pasadas.buena) {
+  if (!pasadas.confirmation_due) return;
+  if (pasadas.all_good) {
     cliente->SincronizarConfirmar(solicitud.IDUsuario, true, codigos.CodigoError,
                                   codigos.ProximaAccion, codigos.Status, solicitud.IDFormato);
   } else {

@@ -6,8 +6,8 @@
 
 #include "encoding/errors.h"
 #include "encoding/reader.h"
-#include "installation/colocar_archivo.h"
 #include "installation/layout.h"
+#include "installation/place_file.h"
 #include "platform/errors.h"
 #include "tables/catalogo.h"
 #include "tables/data_packet.h"

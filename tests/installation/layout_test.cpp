@@ -86,7 +86,7 @@ TEST(DestinoPrograma, ByTheTextAfterTheFirstDot) {
       {"LEEME", "/x/Comp/", false, true, false},
   };
   for (const Case& c : cases) {
-    const DestinoPrograma d = DestinoDe("/x/", c.archivo);
+    const DestinoPrograma d = DownloadDestination("/x/", c.archivo);
     EXPECT_EQ(d.carpeta, c.carpeta) << c.archivo;
     EXPECT_EQ(d.es_lanzador, c.lanzador) << c.archivo;
     EXPECT_EQ(d.comprimido, c.comprimido) << c.archivo;
@@ -94,14 +94,14 @@ TEST(DestinoPrograma, ByTheTextAfterTheFirstDot) {
   }
 }
 
-TEST(DestinoInstalado, ProgramsIntoTheApplicationFolderTheRestIntoComp) {
-  EXPECT_EQ(DestinoInstalado("/x/", "XAMU.exe").carpeta, "/x/");
-  EXPECT_TRUE(DestinoInstalado("/x/", "XAMU.exe").programa);
+TEST(InstalledDestination, ProgramsIntoTheApplicationFolderTheRestIntoComp) {
+  EXPECT_EQ(InstalledDestination("/x/", "XAMU.exe").carpeta, "/x/");
+  EXPECT_TRUE(InstalledDestination("/x/", "XAMU.exe").programa);
   // From the last dot here, unlike a download's destination.
-  EXPECT_EQ(DestinoInstalado("/x/", "A.B.EXE").carpeta, "/x/");
-  EXPECT_EQ(DestinoInstalado("/x/", "SETUP.DLL").carpeta, "/x/Comp/");
-  EXPECT_FALSE(DestinoInstalado("/x/", "SETUP.DLL").programa);
-  EXPECT_EQ(DestinoInstalado("/x/", "EXE").carpeta, "/x/Comp/");
+  EXPECT_EQ(InstalledDestination("/x/", "A.B.EXE").carpeta, "/x/");
+  EXPECT_EQ(InstalledDestination("/x/", "SETUP.DLL").carpeta, "/x/Comp/");
+  EXPECT_FALSE(InstalledDestination("/x/", "SETUP.DLL").programa);
+  EXPECT_EQ(InstalledDestination("/x/", "EXE").carpeta, "/x/Comp/");
 }
 
 }  // namespace

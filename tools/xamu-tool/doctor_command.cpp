@@ -4,8 +4,8 @@
 #include <string>
 
 #include "commands.h"
-#include "installation/file_checks.h"
 #include "installation/layout.h"
+#include "installation/write_checks.h"
 #include "launcher/descarga_directa.h"
 #include "launcher/installation_checks.h"
 #include "launcher/inventario.h"

@@ -1,6 +1,6 @@
-#include "installation/colocar_archivo.h"
+#include "installation/place_file.h"
 
-#include "installation/file_checks.h"
+#include "installation/write_checks.h"
 #include "platform/errors.h"
 
 namespace xamu {

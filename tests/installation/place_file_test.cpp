@@ -1,5 +1,5 @@
 // The one recipe for placing a file, on a real folder with faults on demand.
-#include "installation/colocar_archivo.h"
+#include "installation/place_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "installation/file_checks.h"
+#include "installation/write_checks.h"
 
 #include <cmath>
 #include <optional>

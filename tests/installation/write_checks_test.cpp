@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "installation/file_checks.h"
+#include "installation/write_checks.h"
 #include "platform/file_times.h"
 #include "platform/files.h"
 #include "platform/local_time.h"
