@@ -22,14 +22,10 @@ class LauncherE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::ForgetSystemProxy();
+    // The sample content that asks nothing of a user, its linked tables copied as files.
     content_ = dir_.Path() / "content";
     const fs::path& content = content_;
-    fs::copy(XAMU_SERVICE_SAMPLE_CONTENT, content, fs::copy_options::recursive);
-    std::ifstream in(content / "sesion.ini");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    text = text.substr(0, text.find("[DatosUsuario]")) + "[Programas]\nActualizados=\n";
-    std::ofstream(content / "sesion.ini") << text;
+    fs::copy(XAMU_SERVICE_SAMPLE_CONTENT "-unattended", content, fs::copy_options::recursive);
     service_ = std::make_unique<ServiceProcess>(
         XAMU_SERVICE_PATH, std::vector<std::string>{"--content", content.string(), "--log",
                                                     (dir_.Path() / "requests.log").string()});
