@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fails when a file of a lower layer includes a header of a higher one, or when the core
-# includes Qt or the service and the tables include the message catalogue. The layers, from
+# Fails when a file of a lower layer includes a header of a higher one, when the core
+# includes Qt or the service and the tables include the message catalogue, or when a file
+# includes a third-party or system header that is not its to include. The layers, from
 # the bottom: platform; encoding; service, tables and installation; sync; launcher and ui. The
 # user-interface interface and the codes (ui/interfaz_usuario.h, ui/codigos.h) are
 # header-only targets of the ground floor.
@@ -44,6 +45,27 @@ if grep -rln --include='*.h' --include='*.cpp' -e '#include "ui/' -e '#include <
   echo "layering: the files above reach the user interface from the service, the tables or the installation"
   failures=$((failures + 1))
 fi
+
+# Which files of src/ may include each third-party or system header; the rest reach what it
+# offers through them. `only HEADER FILES`: both extended regular expressions.
+only() {
+  local file
+  while IFS= read -r file; do
+    [[ "$file" =~ ^($2)$ ]] && continue
+    echo "layering: $file has $(grep -m1 -oE "^#include $1" "$file"), which only $2 may include"
+    failures=$((failures + 1))
+  done < <(grep -rlE --include='*.h' --include='*.cpp' "^#include $1" src | sort)
+}
+only '<curl/' 'src/(service/http_transport|launcher/descarga_directa|platform/url)\.cpp'
+only '<pugixml' 'src/service/soap_reader\.(h|cpp)'
+only '<lzma\.h>' 'src/encoding/seven_zip_(check|writer)\.cpp'
+only '<archive(_entry)?\.h>' 'src/encoding/seven_zip_reader\.cpp'
+only '<proxy\.h>' 'src/platform/system_proxy_posix\.cpp'
+only '<zlib\.h>' 'src/encoding/(crc32|zlib_codec)\.cpp'
+only '<(windows|wininet|winhttp|winsock2|ws2tcpip|tlhelp32|shellapi|shlobj|objbase|xmllite)\.h>' \
+  'src/.*_win\.cpp'
+only '<(unistd|dirent|spawn|fcntl|dlfcn|glob|netdb|pwd|langinfo|mntent|malloc|pthread|signal|sys/[a-z_]+|netinet/[a-z_]+|arpa/[a-z_]+)\.h>' \
+  'src/.*_posix\.(cpp|h)'
 
 if ((failures)); then exit 1; fi
 echo "layering: every include points down"
