@@ -121,13 +121,15 @@ void HoldPacRunners() {
 
 // One factory for the process, made on a thread of its own at the first call and never
 // freed: freeing it unloads the PAC runner while the threads of its JavaScript engine still
-// run.
+// run. Its future is never destroyed either, so that the factory stays reachable to the end
+// (a static future would be destroyed at exit, and the leak checkers would report it).
 const std::shared_future<pxProxyFactory*>& Factory() {
-  static const std::shared_future<pxProxyFactory*> factory = std::async(std::launch::async, [] {
-                                                               HoldPacRunners();
-                                                               return px_proxy_factory_new();
-                                                             }).share();
-  return factory;
+  static const auto* const factory =
+      new std::shared_future<pxProxyFactory*>(std::async(std::launch::async, [] {
+                                                HoldPacRunners();
+                                                return px_proxy_factory_new();
+                                              }).share());
+  return *factory;
 }
 
 }  // namespace
