@@ -63,7 +63,7 @@ only '<archive(_entry)?\.h>' 'src/encoding/seven_zip_reader\.cpp'
 only '<proxy\.h>' 'src/platform/system_proxy_posix\.cpp'
 only '<zlib\.h>' 'src/encoding/(crc32|zlib_codec)\.cpp'
 only '<(windows|wininet|winhttp|winsock2|ws2tcpip|tlhelp32|shellapi|shlobj|objbase|xmllite)\.h>' \
-  'src/.*_win\.cpp'
+  'src/.*_win\.(cpp|h)'
 only '<(unistd|dirent|spawn|fcntl|dlfcn|glob|netdb|pwd|langinfo|mntent|malloc|pthread|signal|sys/[a-z_]+|netinet/[a-z_]+|arpa/[a-z_]+)\.h>' \
   'src/.*_posix\.(cpp|h)'
 

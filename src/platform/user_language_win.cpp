@@ -1,0 +1,11 @@
+#include <windows.h>
+
+#include "platform/user_language.h"
+
+namespace xamu::platform {
+
+std::uint16_t UserDefaultLangId() {
+  return GetUserDefaultLangID();
+}
+
+}  // namespace xamu::platform
