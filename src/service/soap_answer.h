@@ -31,8 +31,8 @@ class SoapAnswer {
   std::size_t Received() const { return received_; }
 
   // The first bytes that arrived, as they arrived (at most kShownAnswer of them): what an
-  // error about the answer shows.
-  const std::string& Head() const { return head_; }
+  // error about the answer shows. Its holder may take them.
+  std::string& Head() { return head_; }
 
   // The text, without the arrays' base64; an array still open is put back.
   std::string& Text();

@@ -127,7 +127,8 @@ double DoubleOf(pugi::xml_node node) {
 }  // namespace
 
 SoapMessage::SoapMessage(SoapAnswer answer)
-    : received_(answer.Head() + (answer.Received() > answer.Head().size() ? "..." : "")),
+    : received_(std::move(answer.Head())),
+      received_cut_(answer.Received() > received_.size()),
       xml_(std::move(answer.Text())),
       arrays_(std::move(answer.Arrays())),
       budget_((std::size_t{40} << 20) + 2 * answer.Received()) {
@@ -207,7 +208,7 @@ pugi::xml_node SoapMessage::Result() const {
   // The bytes that arrived, not the parsed text: that lost its arrays' base64 as it came.
   throw ESOAPResponseError(
       "SOAP Response Packet: element matching function return not found, received \"" + received_ +
-      "\"");
+      (received_cut_ ? "..." : "") + "\"");
 }
 
 bool SoapMessage::ResultBoolean() const {

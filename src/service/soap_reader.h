@@ -54,6 +54,7 @@ class SoapMessage {
   TipoArregloByte* Decoded(pugi::xml_node node) const;
 
   std::string received_;  // the answer's first bytes as they arrived (SoapAnswer::Head)
+  bool received_cut_;     // more arrived than those
   std::string xml_;       // the parsed document's storage
   mutable std::unordered_map<std::size_t, TipoArregloByte> arrays_;  // see SoapAnswer
   pugi::xml_document document_;
