@@ -1,14 +1,13 @@
 #include "support/temp_dir.h"
 
-#include <cstdlib>
 #include <stdexcept>
+
+#include "platform/files.h"
 
 namespace xamu::testing {
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "xamu-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+TempDir::TempDir() : path_(platform::MakeScratchFolder()) {
+  if (path_.empty()) throw std::runtime_error("cannot make a scratch folder");
 }
 
 TempDir::~TempDir() {
