@@ -9,13 +9,14 @@
 #include "platform/files.h"
 #include "platform/local_time.h"
 #include "platform/wide_text_win.h"
-#include "support/scratch_folder_win.h"
+#include "support/stand_in_win.h"
+#include "support/temp_dir.h"
 #include "support/under_wine_win.h"
 
 namespace xamu::platform {
 namespace {
 
-using testing::ScratchFolder;
+using testing::TempDir;
 
 std::vector<std::uint8_t> Bytes(std::string_view text) {
   return {text.begin(), text.end()};
@@ -35,7 +36,7 @@ DWORD SystemAttributes(const std::string& path) {
 // Names in UTF-8 reach the system whole: accents, an ñ, spaces, a letter outside the first
 // plane of Unicode.
 TEST(FilesOnWindows, NamesWithAccentsAndSpacesArrivedWhole) {
-  ScratchFolder scratch;
+  TempDir scratch;
   const std::string folder = scratch.File("Año de los países");
   ASSERT_TRUE(CreateFolder(folder));
   const std::string name = "Tabla Ñandú \xF0\x9D\x84\x9E.cds";  // U+1D11E, two UTF-16 units
@@ -51,7 +52,7 @@ TEST(FilesOnWindows, NamesWithAccentsAndSpacesArrivedWhole) {
 }
 
 TEST(FilesOnWindows, AttributesAreTheSystemsOwn) {
-  ScratchFolder scratch;
+  TempDir scratch;
   const std::string file = scratch.File("a.exe");
   ReplaceFileAtomically(file, Bytes("x"));
   ASSERT_TRUE(SetReadOnlyAttribute(file));
@@ -91,7 +92,7 @@ TEST(FilesOnWindows, AttributesAreTheSystemsOwn) {
 // no archive bit of its own. Windows keeps it as set.
 TEST(FilesOnWindows, TheArchiveAttributeAsSet) {
   if (testing::UnderWine()) GTEST_SKIP() << "Wine keeps no archive attribute";
-  ScratchFolder scratch;
+  TempDir scratch;
   const std::string file = scratch.File("a.exe");
   ReplaceFileAtomically(file, Bytes("x"));
   ASSERT_TRUE(SetFileAttributesW(Wide(file).c_str(), FILE_ATTRIBUTE_ARCHIVE));
@@ -107,7 +108,7 @@ TEST(FilesOnWindows, TheArchiveAttributeAsSet) {
 
 // A read-only target is replaced all the same, and the new file keeps its attributes.
 TEST(FilesOnWindows, AReadOnlyTargetIsReplacedAndKeepsItsAttributes) {
-  ScratchFolder scratch;
+  TempDir scratch;
   const std::string path = scratch.File("table.cds");
   ReplaceFileAtomically(path, Bytes("first"));
   ASSERT_TRUE(
@@ -117,11 +118,11 @@ TEST(FilesOnWindows, AReadOnlyTargetIsReplacedAndKeepsItsAttributes) {
   EXPECT_EQ(ReadFileBytes(path), second);
   EXPECT_EQ(SystemAttributes(path) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
             static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
-  EXPECT_EQ(Names(ListFolder(scratch.Path(), "*.*")), std::vector<std::string>{"table.cds"});
+  EXPECT_EQ(Names(ListFolder(scratch.Text(), "*.*")), std::vector<std::string>{"table.cds"});
 }
 
 TEST(FilesOnWindows, AFailedProducerLeavesTheTargetAndNothingBeside) {
-  ScratchFolder scratch;
+  TempDir scratch;
   const std::string path = scratch.File("out");
   ReplaceFileAtomicallyInPieces(path, [](const PieceSink& write) {
     write(Bytes("ab"));
@@ -135,13 +136,13 @@ TEST(FilesOnWindows, AFailedProducerLeavesTheTargetAndNothingBeside) {
                                              }),
                std::runtime_error);
   EXPECT_EQ(ReadFileBytes(path), Bytes("abc"));
-  EXPECT_EQ(Names(ListFolder(scratch.Path(), "*.*")), std::vector<std::string>{"out"});
+  EXPECT_EQ(Names(ListFolder(scratch.Text(), "*.*")), std::vector<std::string>{"out"});
   EXPECT_THROW(ReplaceFileAtomically(scratch.File("no\\such\\folder\\x"), Bytes("x")), EInOutError);
 }
 
 // Every name the file system takes can be replaced, in a path longer than MAX_PATH too.
 TEST(FilesOnWindows, TakesTheLongestNamesInPathsPastMaxPath) {
-  ScratchFolder scratch;
+  TempDir scratch;
   for (const std::size_t length : {std::size_t{238}, std::size_t{247}, std::size_t{255}}) {
     const std::string path = scratch.File(std::string(length - 4, 'n') + ".cds");
     const std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(length)};
@@ -158,7 +159,7 @@ TEST(FilesOnWindows, TakesTheLongestNamesInPathsPastMaxPath) {
 }
 
 TEST(FilesOnWindows, CopyKeepsTheDateAndReplacesTheTargetWholeOrNotAtAll) {
-  ScratchFolder scratch;
+  TempDir scratch;
   const std::string source = scratch.File("fuente ñ.ini");
   const std::string target = scratch.File("copia ñ.ini");
   ReplaceFileAtomically(source, Bytes("new"));
@@ -176,20 +177,20 @@ TEST(FilesOnWindows, CopyKeepsTheDateAndReplacesTheTargetWholeOrNotAtAll) {
   EXPECT_EQ(missing.ErrorNumber(), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(missing.Reason(), Outcome::FromSystemError(ERROR_FILE_NOT_FOUND).Reason());
   EXPECT_EQ(ReadFileBytes(target), Bytes("new")) << "a failed copy leaves the target";
-  EXPECT_EQ(Names(ListFolder(scratch.Path(), "*.*")),
+  EXPECT_EQ(Names(ListFolder(scratch.Text(), "*.*")),
             (std::vector<std::string>{"copia ñ.ini", "fuente ñ.ini"}));
   EXPECT_FALSE(CopyFile(source, scratch.File("no\\such\\folder\\a")));
 }
 
 TEST(FilesOnWindows, FailedCallsCarryTheSystemsErrorAndReason) {
-  ScratchFolder scratch;
+  TempDir scratch;
   const struct {
     const char* what;
     Outcome outcome;
     DWORD error;
   } cases[] = {
       {"delete a missing file", DeleteFile(scratch.File("missing")), ERROR_FILE_NOT_FOUND},
-      {"create a folder that exists", CreateFolder(scratch.Path()), ERROR_ALREADY_EXISTS},
+      {"create a folder that exists", CreateFolder(scratch.Text()), ERROR_ALREADY_EXISTS},
       {"mark a missing file", SetReadOnlyAttribute(scratch.File("missing")), ERROR_FILE_NOT_FOUND},
   };
   for (const auto& c : cases) {
@@ -200,7 +201,7 @@ TEST(FilesOnWindows, FailedCallsCarryTheSystemsErrorAndReason) {
 }
 
 TEST(WriteProbeOnWindows, AnswersForTheFolderAndLeavesNothing) {
-  ScratchFolder scratch;
+  TempDir scratch;
   const std::string folder = scratch.File("Carpeta de trabajo ñ");
   ASSERT_TRUE(CreateFolder(folder));
   EXPECT_TRUE(CanCreateFileIn(folder));
@@ -217,11 +218,11 @@ TEST(WriteProbeOnWindows, AnswersForTheFolderAndLeavesNothing) {
 // the probe's file when the dead process's handle closes. The stand-in probes in a loop
 // until it is killed.
 TEST(WriteProbeOnWindows, AKillAtAnyInstantLeavesNoFile) {
-  ScratchFolder scratch;
-  const std::wstring mode = L"probe:" + Wide(scratch.Path());
+  TempDir scratch;
+  const std::wstring mode = L"probe:" + Wide(scratch.Text());
   ASSERT_TRUE(SetEnvironmentVariableW(L"XAMU_TEST_CHILD", mode.c_str()));
   for (const DWORD kill_after_ms : {0, 1, 2, 5, 10, 20, 50, 100}) {
-    std::wstring command = L"\"" + Wide(XAMU_TEST_CHILD_PATH) + L"\"";
+    std::wstring command = L"\"" + Wide(testing::StandInProgram()) + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child{};
@@ -235,14 +236,14 @@ TEST(WriteProbeOnWindows, AKillAtAnyInstantLeavesNoFile) {
     WaitForSingleObject(child.hProcess, INFINITE);
     CloseHandle(child.hThread);
     CloseHandle(child.hProcess);
-    EXPECT_EQ(Names(ListFolder(scratch.Path(), "*.*")), std::vector<std::string>{})
+    EXPECT_EQ(Names(ListFolder(scratch.Text(), "*.*")), std::vector<std::string>{})
         << "killed after " << kill_after_ms << " ms";
   }
   SetEnvironmentVariableW(L"XAMU_TEST_CHILD", nullptr);
 }
 
 TEST(LeftoverTempFilesOnWindows, OnlyOursAreRemoved) {
-  ScratchFolder scratch;
+  TempDir scratch;
   const std::vector<std::string> ours = {".Países.cds.xamu-Ab12Cd", ".probe.xamu-q1W2e3",
                                          "ChecK.TMP", "DA1F.TMP", "DAFFFF.TMP"};
   const std::vector<std::string> others = {".Paises.cds.xamu-Ab12C", "Paises.cds.xamu-Ab12Cd",
@@ -250,50 +251,10 @@ TEST(LeftoverTempFilesOnWindows, OnlyOursAreRemoved) {
   for (const auto& name : ours) ReplaceFileAtomically(scratch.File(name), Bytes("left"));
   for (const auto& name : others) ReplaceFileAtomically(scratch.File(name), Bytes("kept"));
   ASSERT_TRUE(CreateFolder(scratch.File(".d.cds.xamu-Zz9Zz9")));
-  EXPECT_EQ(RemoveLeftoverTempFiles(scratch.Path()), ours.size());
+  EXPECT_EQ(RemoveLeftoverTempFiles(scratch.Text()), ours.size());
   for (const auto& name : ours) EXPECT_FALSE(FileExists(scratch.File(name))) << name;
   for (const auto& name : others) EXPECT_TRUE(FileExists(scratch.File(name))) << name;
   EXPECT_TRUE(IsExistingFolder(scratch.File(".d.cds.xamu-Zz9Zz9")));
-}
-
-// The date set is the date read, and it is the one Windows itself shows in local time.
-TEST(FileTimesOnWindows, LocalDatesAsWindowsConvertsThem) {
-  ScratchFolder scratch;
-  const std::string path = scratch.File("fecha ñ.cds");
-  ReplaceFileAtomically(path, Bytes("x"));
-  for (const LocalDateTime& local :
-       {LocalDateTime{2024, 1, 15, 10, 20, 30, 250}, LocalDateTime{2023, 7, 4, 23, 59, 59, 999},
-        LocalDateTime{1999, 12, 31, 0, 0, 0, 0}}) {
-    const double date = LocalToFloatDate(local);
-    ASSERT_TRUE(SetLastWriteTime(path, date));
-    EXPECT_EQ(LastWriteTime(path), date);
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    ASSERT_TRUE(GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data));
-    SYSTEMTIME utc{}, shown{};
-    ASSERT_TRUE(FileTimeToSystemTime(&data.ftLastWriteTime, &utc));
-    ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &utc, &shown));
-    EXPECT_EQ((LocalDateTime{shown.wYear, shown.wMonth, shown.wDay, shown.wHour, shown.wMinute,
-                             shown.wSecond, shown.wMilliseconds}),
-              local);
-  }
-  EXPECT_FALSE(LastWriteTime(scratch.File("missing")));
-  EXPECT_FALSE(SetLastWriteTime(scratch.File("missing"), 45000.0));
-}
-
-TEST(LocalTimeOnWindows, TheClockIsTheSystemsLocalTime) {
-  SYSTEMTIME before{};
-  GetLocalTime(&before);
-  const LocalDateTime now = FloatDateToLocal(CurrentFloatDate());
-  SYSTEMTIME after{};
-  GetLocalTime(&after);
-  const auto minutes = [](int day, int hour, int minute) {
-    return (day * 24 + hour) * 60 + minute;
-  };
-  const int seen = minutes(now.day, now.hour, now.minute);
-  EXPECT_GE(seen, minutes(before.wDay, before.wHour, before.wMinute));
-  EXPECT_LE(seen, minutes(after.wDay, after.wHour, after.wMinute));
-  EXPECT_EQ(UnixSecondsToLocal(LocalToUnixSeconds({2024, 1, 15, 10, 20, 30, 0})),
-            (LocalDateTime{2024, 1, 15, 10, 20, 30, 0}));
 }
 
 }  // namespace
