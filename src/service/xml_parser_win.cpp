@@ -1,0 +1,186 @@
+#include <windows.h>
+#include <xmllite.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
+
+#include "service/xml_parser.h"
+#include "service/xml_start_tags.h"
+
+namespace xamu {
+namespace {
+
+// The bytes as a stream, read where they are: XmlLite's own streams over memory
+// (SHCreateMemStream, CreateStreamOnHGlobal) would copy an answer of many megabytes first.
+// It lives on the parser's stack and outlives every reference the reader takes.
+class ByteStream final : public ISequentialStream {
+ public:
+  explicit ByteStream(std::string_view bytes) : bytes_(bytes) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+    if (id == __uuidof(IUnknown) || id == __uuidof(ISequentialStream)) {
+      *object = static_cast<ISequentialStream*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override { return --references_; }
+
+  HRESULT STDMETHODCALLTYPE Read(void* into, ULONG wanted, ULONG* read) override {
+    const ULONG count = static_cast<ULONG>(std::min<std::size_t>(wanted, bytes_.size() - at_));
+    std::memcpy(into, bytes_.data() + at_, count);
+    at_ += count;
+    if (read != nullptr) *read = count;
+    return count == wanted ? S_OK : S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override {
+    return STG_E_ACCESSDENIED;
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+  ULONG references_ = 1;
+};
+
+struct ReleaseCom {
+  void operator()(IUnknown* object) const { object->Release(); }
+};
+template <typename Interface>
+using ComHeld = std::unique_ptr<Interface, ReleaseCom>;
+
+void ToUtf8(const WCHAR* text, UINT length, std::string& out) {
+  out.clear();
+  if (length == 0) return;
+  const int wide = static_cast<int>(length);
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, wide, nullptr, 0, nullptr, nullptr);
+  out.resize(static_cast<std::size_t>(size));
+  WideCharToMultiByte(CP_UTF8, 0, text, wide, out.data(), size, nullptr, nullptr);
+}
+
+// The encoding of UTF-16 without a byte order mark or a declaration, which XmlLite need not
+// guess, as pugixml does: the first character '<' tells the byte order.
+const WCHAR* Utf16Guessed(std::string_view text) {
+  if (text.size() < 2) return nullptr;
+  if (text[0] == '<' && text[1] == '\0') return L"UTF-16";
+  if (text[0] == '\0' && text[1] == '<') return L"UTF-16BE";
+  return nullptr;
+}
+
+// In any encoding XmlLite reads, each '<' takes a byte of that value at least.
+std::size_t LessThanSigns(std::string_view text) {
+  std::size_t count = 0;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while ((p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)))) !=
+         nullptr) {
+    ++count;
+    ++p;
+  }
+  return count;
+}
+
+class Reader {
+ public:
+  Reader(std::string_view text, XmlTreeBuilder& builder)
+      : text_(text), builder_(builder), tags_(text) {}
+
+  // False when the text is not well-formed XML, or XmlLite cannot be used.
+  bool Read() {
+    IXmlReader* created = nullptr;
+    if (FAILED(
+            CreateXmlReader(__uuidof(IXmlReader), reinterpret_cast<void**>(&created), nullptr))) {
+      return false;
+    }
+    const ComHeld<IXmlReader> reader(created);
+    // Every start and end tag, comment, CDATA section and instruction begins with a '<', and text
+    // lies between them: a text has no more nodes than twice its '<'s and one. Wine's XmlLite, at
+    // the end of a text that leaves a node open, reports that node again and again; the count ends
+    // it. Elements nest as deep as the text can hold them, as with pugixml (XmlLite stops at 256
+    // unless told): the tree is made without recursion.
+    const std::size_t signs = LessThanSigns(text_);
+    nodes_left_ = 2 * signs + 1;
+    const auto deepest = static_cast<LONG_PTR>(std::clamp<std::size_t>(signs, 1, INT_MAX));
+    // A document type declaration is refused: its entities could make a small answer huge.
+    if (FAILED(reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit)) ||
+        FAILED(reader->SetProperty(XmlReaderProperty_MaxElementDepth, deepest))) {
+      return false;
+    }
+    ComHeld<IUnknown> input;
+    if (const WCHAR* encoding = Utf16Guessed(text_)) {
+      IUnknown* hinted = nullptr;
+      if (FAILED(CreateXmlReaderInputWithEncodingName(&stream_, nullptr, encoding, TRUE, nullptr,
+                                                      &hinted))) {
+        return false;
+      }
+      input.reset(hinted);
+    }
+    if (FAILED(reader->SetInput(input ? input.get() : &stream_))) return false;
+    XmlNodeType type;
+    HRESULT read;
+    while ((read = reader->Read(&type)) == S_OK) {
+      if (nodes_left_-- == 0 || !Take(*reader, type)) return false;
+    }
+    return read == S_FALSE;
+  }
+
+ private:
+  bool Take(IXmlReader& reader, XmlNodeType type) {
+    const WCHAR* text = nullptr;
+    UINT length = 0;
+    switch (type) {
+      case XmlNodeType_Element: {
+        const bool empty = reader.IsEmptyElement();
+        if (FAILED(reader.GetQualifiedName(&text, &length))) return false;
+        ToUtf8(text, length, scratch_);
+        builder_.StartElement(builder_.Keep(scratch_), tags_.Next(scratch_));
+        HRESULT moved = reader.MoveToFirstAttribute();
+        for (; moved == S_OK; moved = reader.MoveToNextAttribute()) {
+          if (FAILED(reader.GetQualifiedName(&text, &length))) return false;
+          ToUtf8(text, length, scratch_);
+          const std::string_view name = builder_.Keep(scratch_);
+          if (FAILED(reader.GetValue(&text, &length))) return false;
+          ToUtf8(text, length, scratch_);
+          builder_.AddAttribute(name, builder_.Keep(scratch_));
+        }
+        if (FAILED(moved) || FAILED(reader.MoveToElement())) return false;
+        if (empty) builder_.EndElement();
+        return true;
+      }
+      case XmlNodeType_EndElement:
+        builder_.EndElement();
+        return true;
+      case XmlNodeType_Text:
+      case XmlNodeType_CDATA:
+        if (FAILED(reader.GetValue(&text, &length))) return false;
+        ToUtf8(text, length, scratch_);
+        builder_.AddText(builder_.Keep(scratch_));
+        return true;
+      default:  // white space alone, comments, processing instructions, the declaration
+        return true;
+    }
+  }
+
+  std::string_view text_;
+  XmlTreeBuilder& builder_;
+  XmlStartTags tags_;
+  ByteStream stream_{text_};
+  std::size_t nodes_left_ = 0;
+  std::string scratch_;  // the last text converted from XmlLite's UTF-16
+};
+
+}  // namespace
+
+std::optional<XmlDocument> ParseXml(std::string text) {
+  // Every text of the tree is converted into the tree: the source is let go once read.
+  XmlTreeBuilder builder;
+  if (!Reader(text, builder).Read()) return std::nullopt;
+  return builder.Finish();
+}
+
+}  // namespace xamu
