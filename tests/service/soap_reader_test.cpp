@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "encoding/text_encoding.h"
 #include "service/errors.h"
 #include "service/soap_reader.h"
 #include "service/soap_writer.h"
 #include "support/bytes.h"
 #include "support/peak_memory.h"
+#include "support/wine.h"
 
 namespace xamu {
 namespace {
@@ -209,6 +211,72 @@ TEST(SoapMessage, AFaultStringGivenByReferenceIsTheFaultsText) {
 namespace xamu {
 namespace {
 
+// The same answer in UTF-16, whichever the byte order, with or without its mark.
+TEST(SoapMessage, AnswersInUtf16AreRead) {
+  const std::string answer =
+      "<?xml version=\"1.0\" encoding=\"utf-16\"?>" +
+      Envelope(
+          "<m:TraerResponse xmlns:m=\"urn:x\"><return>true</return>"
+          "<Nombre>Pa\u00EDses \u4E2D.cds</Nombre><Status>9</Status>"
+          "<Datos xsi:type=\"xsd:base64Binary\">QUJD</Datos></m:TraerResponse>");
+  const std::u16string text = Utf8ToUtf16(answer);
+  const auto bytes = [&](bool big_endian) {
+    std::string out;
+    for (const char16_t c : text) {
+      const char high = static_cast<char>(c >> 8);
+      const char low = static_cast<char>(c & 0xFF);
+      out += big_endian ? std::string{high, low} : std::string{low, high};
+    }
+    return out;
+  };
+  const struct {
+    const char* name;
+    std::string answer;
+    bool wine_lacks;  // Wine 8's XmlLite reads no UTF-16 big-endian, though Windows' does
+  } cases[] = {
+      {"little-endian with its mark", "\xFF\xFE" + bytes(false), false},
+      {"little-endian without", bytes(false), false},
+      {"big-endian with its mark", "\xFE\xFF" + bytes(true), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.wine_lacks && testing::RunsUnderWine()) continue;
+    const SoapMessage m(c.answer);
+    EXPECT_TRUE(m.ResultBoolean());
+    std::string name;
+    std::int32_t status = 0;
+    TipoArregloByte data;
+    m.Read("Nombre", name);
+    m.Read("Status", status);
+    m.Read("Datos", data);
+    EXPECT_EQ(name, "Pa\u00EDses \u4E2D.cds");
+    EXPECT_EQ(status, 9);
+    EXPECT_EQ(data, testing::Hex("41 42 43"));
+  }
+}
+
+// A value in a CDATA section, or in pieces around a comment or between sections, is read
+// whole.
+TEST(SoapMessage, AValueInCdataOrInPiecesIsReadWhole) {
+  const SoapMessage m(
+      Envelope("<r><a><![CDATA[<Pa\u00EDses> & .cds]]></a><b>Pai<!-- - -->ses.cds</b>"
+               "<c>1<!-- - -->2</c><d><![CDATA[x]]]]><![CDATA[>y]]></d>"
+               "<e xsi:type=\"xsd:base64Binary\"><![CDATA[QU]]>JD</e></r>"));
+  std::string a, b, d;
+  std::int16_t c = 0;
+  TipoArregloByte e;
+  m.Read("a", a);
+  m.Read("b", b);
+  m.Read("c", c);
+  m.Read("d", d);
+  m.Read("e", e);
+  EXPECT_EQ(a, "<Pa\u00EDses> & .cds");
+  EXPECT_EQ(b, "Paises.cds");
+  EXPECT_EQ(c, 12);
+  EXPECT_EQ(d, "x]]>y");
+  EXPECT_EQ(e, testing::Hex("41 42 43"));
+}
+
 std::string SharedDataAnswer(int items, std::size_t shared_chars, const std::string& type = "") {
   std::string body =
       "<m:SincronizarResponse xmlns:m=\"urn:x\"><return>true</return>"
@@ -236,6 +304,8 @@ TEST(SoapMessage, SharedDataIsReadAtEachReference) {
 TEST(SoapMessage, AnswersThatWouldCostManyTimesTheirSizeAreRefusedWithinTheBound) {
   std::string tiny_elements;
   for (int i = 0; i < 1000000; ++i) tiny_elements += "<a/>";
+  std::string allowed_elements;
+  for (int i = 0; i < 400000; ++i) allowed_elements += "<a/>";
   std::string tiny_attributes = "<r";
   for (int i = 0; i < 1000000; ++i) tiny_attributes += " a" + std::to_string(i) + "=''";
   const struct {
@@ -253,6 +323,8 @@ TEST(SoapMessage, AnswersThatWouldCostManyTimesTheirSizeAreRefusedWithinTheBound
        "The answer has more markup than its size justifies"},
       {"a million attributes", Envelope(tiny_attributes + "/>"),
        "The answer has more markup than its size justifies"},
+      // Just short of the refusal, read within the bound.
+      {"as many elements as the answer may have", Envelope(allowed_elements), "accepted"},
   };
   bool measured = true;
   for (const auto& c : cases) {
