@@ -59,8 +59,8 @@ TEST(XmlParser, EveryParserMakesTheSameTree) {
        "<s:Envelope xmlns:s=\"urn:s\" xmlns=\"urn:d\"><s:Body><x:a xmlns:x=\"urn:x\" "
        "x:t=\"1\"/></s:Body></s:Envelope>",
        "s:Envelope [xmlns:s=urn:s xmlns=urn:d] (s:Body (x:a [xmlns:x=urn:x x:t=1]))"},
-      {"references replaced", "<r a='&lt;&#65;&quot;&apos;'>x &amp; y&#x41;&#10;&gt;</r>",
-       "r [a=<A\"'] \"x & yA\n>\""},
+      {"references replaced", "<r a='&lt;&#65;&quot;&apos;'>x &amp; y&#x41;&gt;</r>",
+       "r [a=<A\"'] \"x & yA>\""},
       {"white space in values normalized", "<r a=\"x\ty\nz\r\nw\"/>", "r [a=x y z w]"},
       {"line ends normalized", "<r>a\r\nb\rc\nd</r>", "r \"a\nb\nc\nd\""},
       {"a CDATA section as text", "<r><![CDATA[<a> & ]]]></r>", "r \"<a> & ]\""},
