@@ -54,15 +54,6 @@ struct ReleaseCom {
 template <typename Interface>
 using ComHeld = std::unique_ptr<Interface, ReleaseCom>;
 
-void ToUtf8(const WCHAR* text, UINT length, std::string& out) {
-  out.clear();
-  if (length == 0) return;
-  const int wide = static_cast<int>(length);
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, wide, nullptr, 0, nullptr, nullptr);
-  out.resize(static_cast<std::size_t>(size));
-  WideCharToMultiByte(CP_UTF8, 0, text, wide, out.data(), size, nullptr, nullptr);
-}
-
 // The encoding of UTF-16 without a byte order mark or a declaration, which XmlLite need not
 // guess, as pugixml does: the first character '<' tells the byte order.
 const WCHAR* Utf16Guessed(std::string_view text) {
@@ -137,16 +128,14 @@ class Reader {
       case XmlNodeType_Element: {
         const bool empty = reader.IsEmptyElement();
         if (FAILED(reader.GetQualifiedName(&text, &length))) return false;
-        ToUtf8(text, length, scratch_);
-        builder_.StartElement(builder_.Keep(scratch_), tags_.Next(scratch_));
+        const std::string_view name = Kept(text, length);
+        builder_.StartElement(name, tags_.Next(name));
         HRESULT moved = reader.MoveToFirstAttribute();
         for (; moved == S_OK; moved = reader.MoveToNextAttribute()) {
           if (FAILED(reader.GetQualifiedName(&text, &length))) return false;
-          ToUtf8(text, length, scratch_);
-          const std::string_view name = builder_.Keep(scratch_);
+          const std::string_view attribute = Kept(text, length);
           if (FAILED(reader.GetValue(&text, &length))) return false;
-          ToUtf8(text, length, scratch_);
-          builder_.AddAttribute(name, builder_.Keep(scratch_));
+          builder_.AddAttribute(attribute, Kept(text, length));
         }
         if (FAILED(moved) || FAILED(reader.MoveToElement())) return false;
         if (empty) builder_.EndElement();
@@ -158,12 +147,22 @@ class Reader {
       case XmlNodeType_Text:
       case XmlNodeType_CDATA:
         if (FAILED(reader.GetValue(&text, &length))) return false;
-        ToUtf8(text, length, scratch_);
-        builder_.AddText(builder_.Keep(scratch_));
+        builder_.AddText(Kept(text, length));
         return true;
       default:  // white space alone, comments, processing instructions, the declaration
         return true;
     }
+  }
+
+  // XmlLite's UTF-16 text, converted straight into the tree: a value of many megabytes is
+  // held once more, not twice.
+  std::string_view Kept(const WCHAR* text, UINT length) {
+    const int wide = static_cast<int>(std::min<UINT>(length, INT_MAX));
+    if (wide == 0) return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, wide, nullptr, 0, nullptr, nullptr);
+    char* const room = builder_.Room(static_cast<std::size_t>(size));
+    WideCharToMultiByte(CP_UTF8, 0, text, wide, room, size, nullptr, nullptr);
+    return {room, static_cast<std::size_t>(size)};
   }
 
   std::string_view text_;
@@ -171,7 +170,6 @@ class Reader {
   XmlStartTags tags_;
   ByteStream stream_{text_};
   std::size_t nodes_left_ = 0;
-  std::string scratch_;  // the last text converted from XmlLite's UTF-16
 };
 
 }  // namespace

@@ -27,22 +27,25 @@ const XmlAttribute* XmlElement::Attribute(std::string_view name) const {
   return nullptr;
 }
 
+char* StringArena::Allocate(std::size_t size) {
+  if (size >= kBlock / 4) {
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    return blocks_.back().get();
+  }
+  if (size > left_) {
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
+    free_ = blocks_.back().get();
+    left_ = kBlock;
+  }
+  char* const at = free_;
+  free_ += size;
+  left_ -= size;
+  return at;
+}
+
 std::string_view StringArena::Keep(std::string_view text) {
   if (text.empty()) return {};
-  char* at;
-  if (text.size() >= kBlock / 4) {
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
-    at = blocks_.back().get();
-  } else {
-    if (text.size() > left_) {
-      blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
-      free_ = blocks_.back().get();
-      left_ = kBlock;
-    }
-    at = free_;
-    free_ += text.size();
-    left_ -= text.size();
-  }
+  char* const at = Allocate(text.size());
   std::memcpy(at, text.data(), text.size());
   return {at, text.size()};
 }

@@ -102,6 +102,8 @@ inline XmlChildren::iterator& XmlChildren::iterator::operator++() {
 // Copies of texts at addresses that never move, in blocks.
 class StringArena {
  public:
+  // Room for `size` characters, for the caller to fill.
+  char* Allocate(std::size_t size);
   std::string_view Keep(std::string_view text);
 
  private:
@@ -135,6 +137,8 @@ class XmlTreeBuilder {
   // The text the parser reads in place, held by the document at the same address.
   void HoldSource(std::unique_ptr<std::string> source);
   std::string_view Keep(std::string_view text) { return document_.strings_.Keep(text); }
+  // Room in the document for a text the parser writes there itself.
+  char* Room(std::size_t size) { return document_.strings_.Allocate(size); }
 
   void StartElement(std::string_view name, std::size_t offset);
   // An attribute of the element last started, before its content.
