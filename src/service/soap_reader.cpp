@@ -124,8 +124,8 @@ XmlDocument ParseAnswer(std::string xml) {
   // some 64 for each id: many times their text when they are small. Estimated at 64 for
   // each '<' and 96 for each '=' before anything is parsed, it may take 24 MiB and once more
   // the text. With the arrays' budget and the text itself, an answer holds at most 64 MiB
-  // and four times its size. (pugixml's document, about as large, is held beside the tree
-  // only while the tree is made, before any array is read.)
+  // and four times its size. (On Linux, pugixml's own document, about as large, is held
+  // beside the tree while the tree is made: no array is read yet then, and the bound holds.)
   const std::size_t markup = 64 * Occurrences(xml, '<') + 96 * Occurrences(xml, '=');
   if (markup > (std::size_t{24} << 20) + xml.size()) {
     throw ESOAPResponseError("The answer has more markup than its size justifies");

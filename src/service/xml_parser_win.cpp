@@ -12,7 +12,7 @@
 namespace xamu {
 namespace {
 
-// The bytes as a stream, read where they are: XmlLite's own streams over memory
+// The bytes as a stream, read where they are: the system's streams over memory
 // (SHCreateMemStream, CreateStreamOnHGlobal) would copy an answer of many megabytes first.
 // It lives on the parser's stack and outlives every reference the reader takes.
 class ByteStream final : public ISequentialStream {
@@ -54,8 +54,8 @@ struct ReleaseCom {
 template <typename Interface>
 using ComHeld = std::unique_ptr<Interface, ReleaseCom>;
 
-// The encoding of UTF-16 without a byte order mark or a declaration, which XmlLite need not
-// guess, as pugixml does: the first character '<' tells the byte order.
+// The encoding of UTF-16 without a byte order mark, which XmlLite is not bound to recognize:
+// told as pugixml guesses it, by the byte order of the first character, '<'.
 const WCHAR* Utf16Guessed(std::string_view text) {
   if (text.size() < 2) return nullptr;
   if (text[0] == '<' && text[1] == '\0') return L"UTF-16";

@@ -13,6 +13,9 @@ constexpr std::size_t kBlock = std::size_t{64} << 10;
 
 constexpr std::size_t kMostCounted = std::numeric_limits<std::uint32_t>::max();
 
+static_assert(sizeof(void*) != 8 || sizeof(XmlElement) == 56,
+              "what an element costs, in xml_tree.h");
+
 }  // namespace
 
 std::string_view XmlElement::LocalName() const {

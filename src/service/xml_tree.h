@@ -128,7 +128,7 @@ class XmlDocument {
 };
 
 // What a parser fills, in document order. Every text handed in must outlive the document:
-// a view of the text given to HoldSource, or one kept by Keep.
+// a view of the text given to HoldSource, one kept by Keep, or one written in Room.
 class XmlTreeBuilder {
  public:
   // Room for so many, when the parser knows them beforehand: the tree is then not copied
