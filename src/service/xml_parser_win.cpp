@@ -63,12 +63,13 @@ const WCHAR* Utf16Guessed(std::string_view text) {
   return nullptr;
 }
 
-// In any encoding XmlLite reads, each '<' takes a byte of that value at least.
-std::size_t LessThanSigns(std::string_view text) {
+// How many bytes of that value the text has: in any encoding XmlLite reads, each '<' or
+// '&' takes one at least.
+std::size_t Occurrences(std::string_view text, char c) {
   std::size_t count = 0;
   const char* p = text.data();
   const char* const end = p + text.size();
-  while ((p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)))) !=
+  while ((p = static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)))) !=
          nullptr) {
     ++count;
     ++p;
@@ -89,13 +90,14 @@ class Reader {
       return false;
     }
     const ComHeld<IXmlReader> reader(created);
-    // Every start and end tag, comment, CDATA section and instruction begins with a '<', and text
-    // lies between them: a text has no more nodes than twice its '<'s and one. Wine's XmlLite, at
-    // the end of a text that leaves a node open, reports that node again and again; the count ends
-    // it. Elements nest as deep as the text can hold them, as with pugixml (XmlLite stops at 256
+    // Every start and end tag, comment, CDATA section and instruction begins with a '<', and
+    // text lies between them, in one piece or in pieces split at references: a text has no
+    // more nodes than twice its '<'s, its '&'s and one. Wine's XmlLite, at the end of a text
+    // that leaves a node open, reports that node again and again; the count ends it.
+    // Elements nest as deep as the text can hold them, as with pugixml (XmlLite stops at 256
     // unless told): the tree is made without recursion.
-    const std::size_t signs = LessThanSigns(text_);
-    nodes_left_ = 2 * signs + 1;
+    const std::size_t signs = Occurrences(text_, '<');
+    nodes_left_ = 2 * signs + Occurrences(text_, '&') + 1;
     const auto deepest = static_cast<LONG_PTR>(std::clamp<std::size_t>(signs, 1, INT_MAX));
     // A document type declaration is refused: its entities could make a small answer huge.
     if (FAILED(reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit)) ||

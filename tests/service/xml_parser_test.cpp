@@ -159,6 +159,29 @@ TEST(XmlParser, WhatIsNotWellFormedIsNoDocument) {
   }
 }
 
+// An answer cut anywhere, as by a connection that breaks, is no document, and says so at
+// once: Wine's XmlLite reported the node left open at the end again and again, without end.
+TEST(XmlParser, ATextCutAnywhereIsNoDocument) {
+  const std::string whole =
+      "<?xml version=\"1.0\"?><s:E xmlns:s=\"urn:s\"><s:B><r a=\"1\">x &amp; y<!-- c -->"
+      "<![CDATA[z]]><?pi?><e/></r></s:B></s:E>";
+  ASSERT_TRUE(ParseXml(whole));
+  const bool wine = testing::RunsUnderWine();
+  // Faults of Wine 8's XmlLite, not ours, left to the other systems: it stops the process on
+  // an assertion of its own for a text that ends within "<?xml" or just after the
+  // declaration, and closes by itself the elements left open by a text that ends just after
+  // an end tag.
+  const auto wine_fails = [&](std::string_view cut) {
+    return cut.size() <= whole.find("?>") + 2 ||
+           (cut.ends_with('>') && cut.substr(cut.rfind('<')).starts_with("</"));
+  };
+  for (std::size_t length = 0; length < whole.size(); ++length) {
+    const std::string cut = whole.substr(0, length);
+    if (wine && wine_fails(cut)) continue;
+    EXPECT_FALSE(ParseXml(cut)) << cut;
+  }
+}
+
 // A document type declaration's entities are never replaced: a small answer whose entities
 // refer to one another would grow beyond any memory. The parser may refuse the declaration
 // instead (XmlLite does).
