@@ -12,7 +12,7 @@ struct UrlParts {
   std::string port;    // as written; empty when the address gives none
 };
 
-// Parses `url` with libcurl's URL API; a missing scheme is taken as http, as a proxy
+// Parses `url` (with libcurl's URL API on Linux); a missing scheme is taken as http, as a proxy
 // setting is often written. Empty when it is no address.
 std::optional<UrlParts> ParseUrl(const std::string& url);
 

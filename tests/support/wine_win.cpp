@@ -1,13 +1,10 @@
-#include <windows.h>
-
+#include "support/under_wine_win.h"
 #include "support/wine.h"
 
 namespace xamu::testing {
 
 bool RunsUnderWine() {
-  // Wine's ntdll has a function of its own that Windows' lacks.
-  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+  return UnderWine();
 }
 
 }  // namespace xamu::testing
