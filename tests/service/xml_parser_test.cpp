@@ -194,9 +194,7 @@ TEST(XmlParser, ADocumentTypesEntitiesAreNeverReplaced) {
     declaration += "\">";
   }
   const std::optional<XmlDocument> document = ParseXml(declaration + "]><r>&e9;</r>");
-  if (document) {
-    EXPECT_EQ(document->Root().Text(), "&e9;");
-  }
+  EXPECT_TRUE(!document || document->Root().Text() == "&e9;");
 }
 
 // Nested deeper than the stack could recurse, and deeper than XmlLite lets by default.
@@ -222,8 +220,9 @@ TEST(XmlParser, LargeTextsAreReadWhole) {
   for (std::size_t i = 0; i < large.size(); i += 77) large[i] = '\n';
   const std::optional<XmlDocument> document = ParseXml("<r><a>" + large + "</a><b/></r>");
   ASSERT_TRUE(document);
-  EXPECT_TRUE(document->Root().Children().begin()->Text() == large);
-  EXPECT_EQ(Dump(document->Root()).substr(0, 4), "r (a");
+  ASSERT_EQ(document->Root().Descendants().size(), 2u);
+  EXPECT_TRUE(document->Root().Descendants().front().Text() == large);
+  EXPECT_EQ(document->Root().Descendants().back().Name(), "b");
 }
 
 // A CDATA section that ends at each place around the edges of the parser's buffers.
