@@ -57,7 +57,7 @@ only() {
   done < <(grep -rlE --include='*.h' --include='*.cpp' "^#include $1" src | sort)
 }
 only '<curl/' 'src/(service/http_transport|launcher/descarga_directa|platform/url_posix)\.cpp'
-only '<pugixml' 'src/service/soap_reader\.(h|cpp)'
+only '<pugixml' 'src/service/xml_parser_posix\.cpp'
 only '<lzma\.h>' 'src/encoding/seven_zip_other_forms_posix\.cpp'
 only '<lzma/' 'src/encoding/seven_zip_writer\.cpp'
 only '<archive(_entry)?\.h>' 'src/encoding/seven_zip_other_forms_posix\.cpp'

@@ -5,11 +5,10 @@
 #include <string_view>
 #include <unordered_map>
 
-#include <pugixml.hpp>
-
 #include "encoding/memory_stream.h"
 #include "service/soap_answer.h"
 #include "service/wire_types.h"
+#include "service/xml_tree.h"
 
 namespace xamu {
 
@@ -41,31 +40,29 @@ class SoapMessage {
   void Read(std::string_view name, SincronizacionArchivoInformacion& value) const;
 
  private:
-  pugi::xml_node Parameter(std::string_view name) const;
-  pugi::xml_node Dereference(pugi::xml_node node) const;
-  pugi::xml_node Result() const;
+  // Null where there is no element: a missing parameter, field or reference target.
+  const XmlElement* Parameter(std::string_view name) const;
+  const XmlElement* Dereference(const XmlElement* element) const;
+  const XmlElement& Result() const;
   // The bytes of a base64 element, decoded once however many references share it, within
   // the answer's budget. An element without an id hands its decoded bytes over at the
   // first reading.
-  TipoArregloByte Bytes(pugi::xml_node node) const;
-  // Where the element's name is in the text, or npos.
-  std::size_t OffsetOf(pugi::xml_node node) const;
+  TipoArregloByte Bytes(const XmlElement& element) const;
   // The decoded bytes of an element whose base64 was taken out of the text as it came.
-  TipoArregloByte* Decoded(pugi::xml_node node) const;
+  TipoArregloByte* Decoded(const XmlElement& element) const;
 
   std::string received_;  // the answer's first bytes as they arrived (SoapAnswer::Head)
   bool received_cut_;     // more arrived than those
-  std::string xml_;       // the parsed document's storage
   mutable std::unordered_map<std::size_t, TipoArregloByte> arrays_;  // see SoapAnswer
-  pugi::xml_document document_;
-  pugi::xml_node body_;
-  pugi::xml_node operation_;
-  std::unordered_map<std::string, pugi::xml_node> ids_;
   // Every array read out of the answer counts against this, a shared one at each reference:
   // 40 MiB plus twice the answer's size, beyond which the answer is refused.
   std::size_t budget_ = 0;
   mutable std::size_t spent_ = 0;
-  mutable std::unordered_map<const void*, TipoArregloByte> decoded_;
+  XmlDocument document_;
+  const XmlElement* body_ = nullptr;
+  const XmlElement* operation_ = nullptr;  // null when the body is empty
+  std::unordered_map<std::string_view, const XmlElement*> ids_;
+  mutable std::unordered_map<const XmlElement*, TipoArregloByte> decoded_;
 };
 
 }  // namespace xamu

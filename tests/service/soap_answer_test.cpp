@@ -5,6 +5,7 @@
 #include "service/soap_answer.h"
 #include "service/soap_reader.h"
 #include "support/bytes.h"
+#include "support/wine.h"
 
 namespace xamu {
 namespace {
@@ -46,6 +47,7 @@ TEST(SoapAnswer, EveryArrayReadsTheSameWhateverThePiecesAndOnlyPlainOnesAreTaken
     const char* name;
     std::string answer;
     bool taken_out;
+    bool wine_lacks = false;  // an encoding Wine 8's XmlLite does not read, though Windows' does
   } cases[] = {
       {"declared base64Binary", Answer(typed + kBase64 + "</ArregloDeBytes>"), true},
       {"single quotes, a '>' in an earlier value, another prefix",
@@ -65,10 +67,11 @@ TEST(SoapAnswer, EveryArrayReadsTheSameWhateverThePiecesAndOnlyPlainOnesAreTaken
       {"another encoding declared",
        Answer(typed + kBase64 + "</ArregloDeBytes>",
               "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"),
-       false},
+       false, true},
       {"no declaration", Answer(typed + kBase64 + "</ArregloDeBytes>", ""), true},
   };
   for (const auto& c : cases) {
+    if (c.wine_lacks && testing::RunsUnderWine()) continue;
     const std::string& text = c.answer;
     for (const std::size_t piece :
          {std::size_t{1}, std::size_t{7}, std::size_t{100}, text.size()}) {

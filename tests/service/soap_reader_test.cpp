@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "encoding/text_encoding.h"
 #include "service/errors.h"
 #include "service/soap_reader.h"
 #include "service/soap_writer.h"
 #include "support/bytes.h"
 #include "support/peak_memory.h"
+#include "support/wine.h"
 
 namespace xamu {
 namespace {
@@ -136,10 +138,6 @@ TEST(SoapMessage, FaultsAndBrokenAnswersRaiseTheirTexts) {
       EXPECT_EQ(e.Kind(), "ESOAPResponseError");
     }
   }
-  // Other references, 10 and 48 among them, are read as they always were.
-  std::string read;
-  SoapMessage(Envelope("<r><n>a&#10;&#48;&#x30;&amp;</n></r>")).Read("n", read);
-  EXPECT_EQ(read, "a\n00&");
   const SoapMessage two(Envelope("<r><a>1</a><b>2</b></r>"));
   try {
     two.ResultBoolean();
@@ -149,6 +147,17 @@ TEST(SoapMessage, FaultsAndBrokenAnswersRaiseTheirTexts) {
         "SOAP Response Packet: element matching function return not found, received \"<"))
         << e.what();
   }
+}
+
+// Other references, 10 and 48 among them, are read as they always were.
+TEST(SoapMessage, OtherCharacterReferencesAreReadAsTheyAlwaysWere) {
+  if (testing::RunsUnderWine()) {
+    // Wine 8's XmlLite reads "&#10;" as a space: a fault of Wine's, not ours.
+    GTEST_SKIP() << "Wine's XmlLite reads a reference to white space as a space";
+  }
+  std::string read;
+  SoapMessage(Envelope("<r><n>a&#10;&#48;&#x30;&amp;</n></r>")).Read("n", read);
+  EXPECT_EQ(read, "a\n00&");
 }
 
 // The error about a missing result shows the answer as it arrived: its arrays' base64 as
@@ -209,6 +218,71 @@ TEST(SoapMessage, AFaultStringGivenByReferenceIsTheFaultsText) {
 namespace xamu {
 namespace {
 
+// The same answer in UTF-16, whichever the byte order, with or without its mark.
+TEST(SoapMessage, AnswersInUtf16AreRead) {
+  std::string answer = Envelope(
+      "<m:TraerResponse xmlns:m=\"urn:x\"><return>true</return>"
+      "<Nombre>Pa\u00EDses \u4E2D.cds</Nombre><Status>9</Status>"
+      "<Datos xsi:type=\"xsd:base64Binary\">QUJD</Datos></m:TraerResponse>");
+  answer.replace(0, answer.find("?>"), "<?xml version=\"1.0\" encoding=\"utf-16\"");
+  const std::u16string text = Utf8ToUtf16(answer);
+  const auto bytes = [&](bool big_endian) {
+    std::string out;
+    for (const char16_t c : text) {
+      const char high = static_cast<char>(c >> 8);
+      const char low = static_cast<char>(c & 0xFF);
+      out += big_endian ? std::string{high, low} : std::string{low, high};
+    }
+    return out;
+  };
+  const struct {
+    const char* name;
+    std::string answer;
+    bool wine_lacks;  // Wine 8's XmlLite reads no UTF-16 big-endian, though Windows' does
+  } cases[] = {
+      {"little-endian with its mark", "\xFF\xFE" + bytes(false), false},
+      {"little-endian without", bytes(false), false},
+      {"big-endian with its mark", "\xFE\xFF" + bytes(true), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.wine_lacks && testing::RunsUnderWine()) continue;
+    const SoapMessage m(c.answer);
+    EXPECT_TRUE(m.ResultBoolean());
+    std::string name;
+    std::int32_t status = 0;
+    TipoArregloByte data;
+    m.Read("Nombre", name);
+    m.Read("Status", status);
+    m.Read("Datos", data);
+    EXPECT_EQ(name, "Pa\u00EDses \u4E2D.cds");
+    EXPECT_EQ(status, 9);
+    EXPECT_EQ(data, testing::Hex("41 42 43"));
+  }
+}
+
+// A value in a CDATA section, or in pieces around a comment or between sections, is read
+// whole.
+TEST(SoapMessage, AValueInCdataOrInPiecesIsReadWhole) {
+  const SoapMessage m(
+      Envelope("<r><a><![CDATA[<Pa\u00EDses> & .cds]]></a><b>Pai<!-- - -->ses.cds</b>"
+               "<c>1<!-- - -->2</c><d><![CDATA[x]]]]><![CDATA[>y]]></d>"
+               "<e xsi:type=\"xsd:base64Binary\"><![CDATA[QU]]>JD</e></r>"));
+  std::string a, b, d;
+  std::int16_t c = 0;
+  TipoArregloByte e;
+  m.Read("a", a);
+  m.Read("b", b);
+  m.Read("c", c);
+  m.Read("d", d);
+  m.Read("e", e);
+  EXPECT_EQ(a, "<Pa\u00EDses> & .cds");
+  EXPECT_EQ(b, "Paises.cds");
+  EXPECT_EQ(c, 12);
+  EXPECT_EQ(d, "x]]>y");
+  EXPECT_EQ(e, testing::Hex("41 42 43"));
+}
+
 std::string SharedDataAnswer(int items, std::size_t shared_chars, const std::string& type = "") {
   std::string body =
       "<m:SincronizarResponse xmlns:m=\"urn:x\"><return>true</return>"
@@ -236,6 +310,8 @@ TEST(SoapMessage, SharedDataIsReadAtEachReference) {
 TEST(SoapMessage, AnswersThatWouldCostManyTimesTheirSizeAreRefusedWithinTheBound) {
   std::string tiny_elements;
   for (int i = 0; i < 1000000; ++i) tiny_elements += "<a/>";
+  std::string allowed_elements;
+  for (int i = 0; i < 400000; ++i) allowed_elements += "<a/>";
   std::string tiny_attributes = "<r";
   for (int i = 0; i < 1000000; ++i) tiny_attributes += " a" + std::to_string(i) + "=''";
   const struct {
@@ -253,6 +329,8 @@ TEST(SoapMessage, AnswersThatWouldCostManyTimesTheirSizeAreRefusedWithinTheBound
        "The answer has more markup than its size justifies"},
       {"a million attributes", Envelope(tiny_attributes + "/>"),
        "The answer has more markup than its size justifies"},
+      // Just short of the refusal, read within the bound.
+      {"as many elements as the answer may have", Envelope(allowed_elements), "accepted"},
   };
   bool measured = true;
   for (const auto& c : cases) {
