@@ -4,21 +4,31 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "installation/destino.h"
+#include "platform/paths.h"
 
 namespace xamu {
 namespace {
 
+// A path written with "/" as it reads on this system.
+std::string S(std::string path) {
+  std::replace(path.begin(), path.end(), '/', platform::kPathSeparator);
+  return path;
+}
+
 TEST(JoinPath, PutsOneSeparatorBetween) {
-  EXPECT_EQ(JoinPath("/x", "a.cds"), "/x/a.cds");
-  EXPECT_EQ(JoinPath("/x/", "a.cds"), "/x/a.cds");
-  EXPECT_EQ(JoinPath("", "ChecK.TMP"), "/ChecK.TMP");
+  EXPECT_EQ(JoinPath(S("/x"), "a.cds"), S("/x/a.cds"));
+  EXPECT_EQ(JoinPath(S("/x/"), "a.cds"), S("/x/a.cds"));
+  EXPECT_EQ(JoinPath("", "ChecK.TMP"), S("/ChecK.TMP"));
 }
 
 TEST(SubfolderPath, AppendsToRutaAplicacionAsItStands) {
-  EXPECT_EQ(SubfolderPath("/x/", kCarpetaWork1), "/x/Work1/");
+  EXPECT_EQ(SubfolderPath(S("/x/"), kCarpetaWork1), S("/x/Work1/"));
   // A control file's folder without its separator is used as written.
-  EXPECT_EQ(SubfolderPath("/x", kCarpetaComp), "/xComp/");
+  EXPECT_EQ(SubfolderPath(S("/x"), kCarpetaComp), S("/xComp/"));
 }
 
 // Every name from the service or a listing reaches a folder through here, and only a
@@ -86,8 +96,8 @@ TEST(DestinoPrograma, ByTheTextAfterTheFirstDot) {
       {"LEEME", "/x/Comp/", false, true, false},
   };
   for (const Case& c : cases) {
-    const DestinoPrograma d = DownloadDestination("/x/", c.archivo);
-    EXPECT_EQ(d.carpeta, c.carpeta) << c.archivo;
+    const DestinoPrograma d = DownloadDestination(S("/x/"), c.archivo);
+    EXPECT_EQ(d.carpeta, S(c.carpeta)) << c.archivo;
     EXPECT_EQ(d.es_lanzador, c.lanzador) << c.archivo;
     EXPECT_EQ(d.comprimido, c.comprimido) << c.archivo;
     EXPECT_EQ(d.ejecutable, c.ejecutable) << c.archivo;
@@ -95,13 +105,13 @@ TEST(DestinoPrograma, ByTheTextAfterTheFirstDot) {
 }
 
 TEST(InstalledDestination, ProgramsIntoTheApplicationFolderTheRestIntoComp) {
-  EXPECT_EQ(InstalledDestination("/x/", "XAMU.exe").carpeta, "/x/");
-  EXPECT_TRUE(InstalledDestination("/x/", "XAMU.exe").programa);
+  EXPECT_EQ(InstalledDestination(S("/x/"), "XAMU.exe").carpeta, S("/x/"));
+  EXPECT_TRUE(InstalledDestination(S("/x/"), "XAMU.exe").programa);
   // From the last dot here, unlike a download's destination.
-  EXPECT_EQ(InstalledDestination("/x/", "A.B.EXE").carpeta, "/x/");
-  EXPECT_EQ(InstalledDestination("/x/", "SETUP.DLL").carpeta, "/x/Comp/");
-  EXPECT_FALSE(InstalledDestination("/x/", "SETUP.DLL").programa);
-  EXPECT_EQ(InstalledDestination("/x/", "EXE").carpeta, "/x/Comp/");
+  EXPECT_EQ(InstalledDestination(S("/x/"), "A.B.EXE").carpeta, S("/x/"));
+  EXPECT_EQ(InstalledDestination(S("/x/"), "SETUP.DLL").carpeta, S("/x/Comp/"));
+  EXPECT_FALSE(InstalledDestination(S("/x/"), "SETUP.DLL").programa);
+  EXPECT_EQ(InstalledDestination(S("/x/"), "EXE").carpeta, S("/x/Comp/"));
 }
 
 }  // namespace

@@ -319,7 +319,10 @@ TEST_F(TableFolder, ATableFileThatIsALinkIsReplacedWithoutTouchingItsTarget) {
   const std::string target = elsewhere.File("ajeno.cds");
   platform::ReplaceFileAtomically(target, TipoArregloByte{7});
   ASSERT_TRUE(platform::SetReadOnlyAttribute(target));
-  std::filesystem::create_symlink(target, dir_.File("tabla.cds"));
+  std::error_code no_link;
+  std::filesystem::create_symlink(target, dir_.File("tabla.cds"), no_link);
+  // MinGW's C++ library makes no links on Windows.
+  if (no_link) GTEST_SKIP() << "no symbolic link can be made here: " << no_link.message();
   ASSERT_EQ(Build(70,
                   [](TWriter& w) {
                     w.WriteListBegin();
