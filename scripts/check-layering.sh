@@ -56,7 +56,7 @@ only() {
     failures=$((failures + 1))
   done < <(grep -rlE --include='*.h' --include='*.cpp' "^#include $1" src | sort)
 }
-only '<curl/' 'src/(service/http_transport|launcher/descarga_directa|platform/url)\.cpp'
+only '<curl/' 'src/platform/http_connection_posix\.cpp'
 only '<pugixml' 'src/service/soap_reader\.(h|cpp)'
 only '<lzma\.h>' 'src/encoding/seven_zip_(check|writer)\.cpp'
 only '<archive(_entry)?\.h>' 'src/encoding/seven_zip_reader\.cpp'
