@@ -63,6 +63,16 @@ bool SetText(HINTERNET handle, DWORD option, const std::string& value) {
   return InternetSetOptionW(handle, option, wide.data(), static_cast<DWORD>(wide.size()));
 }
 
+// Each is one of silence: a receive time-out bounds a single read, not the transfer. Set on
+// every handle: Windows passes a session's on to its requests, Wine does not.
+void SetTimeOuts(HINTERNET handle, long timeout_ms) {
+  if (timeout_ms <= 0) return;
+  const auto ms = static_cast<DWORD>(timeout_ms);
+  SetNumber(handle, INTERNET_OPTION_CONNECT_TIMEOUT, ms);
+  SetNumber(handle, INTERNET_OPTION_SEND_TIMEOUT, ms);
+  SetNumber(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, ms);
+}
+
 // A header of the answer as text; none when it has no such header.
 std::optional<std::wstring> QueryText(HINTERNET request, DWORD what) {
   DWORD size = 0;
@@ -129,14 +139,7 @@ HttpConnection::HttpConnection(HttpConnectionSettings settings)
     handles_->session_error = GetLastError();
     return;
   }
-  if (settings_.timeout_ms > 0) {
-    // Each is one of silence: a receive time-out bounds a single read, not the transfer.
-    const auto ms = static_cast<DWORD>(settings_.timeout_ms);
-    HINTERNET session = handles_->session.get();
-    SetNumber(session, INTERNET_OPTION_CONNECT_TIMEOUT, ms);
-    SetNumber(session, INTERNET_OPTION_SEND_TIMEOUT, ms);
-    SetNumber(session, INTERNET_OPTION_RECEIVE_TIMEOUT, ms);
-  }
+  SetTimeOuts(handles_->session.get(), settings_.timeout_ms);
 }
 
 HttpConnection::~HttpConnection() = default;
@@ -197,6 +200,7 @@ HttpReply HttpConnection::Send(const HttpRequest& request, const HttpReceiver& r
     return reply;
   }
   HINTERNET req = handle.get();
+  SetTimeOuts(req, settings_.timeout_ms);
   if (https && settings_.accept_any_certificate) {
     DWORD security = 0;
     DWORD size = sizeof security;

@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""The Linux side of the WinINet probe: a loopback HTTP server, and a proxy, that answer what
+http_connection_probe.exe asks under Wine. Its first line is "listening on http://127.0.0.1:PORT";
+with --port 80 it listens there instead (a proxy named without a port)."""
+import argparse
+import base64
+import http
+import http.server
+import sys
+import threading
+import time
+
+
+def numbered(size):
+    """The probe's Numbered(): "0,1,2,..." cut at `size`, so that pieces out of order show."""
+    parts, length, i = [], 0, 0
+    while length < size:
+        text = f"{i},"
+        parts.append(text)
+        length += len(text)
+        i += 1
+    return "".join(parts)[:size].encode()
+
+
+ANSWER = numbered(3 << 20)
+FILE = numbered(2 << 20)
+last_request = {"text": b""}
+lock = threading.Lock()
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def remember(self, body=b""):
+        lines = [f"{self.command} {self.path}"]
+        lines += [f"{name}: {value}" for name, value in self.headers.items()]
+        lines.append(f"body {len(body)} {body[:40]!r}")
+        with lock:
+            last_request["text"] = "\n".join(lines).encode()
+
+    def answer(self, status, body=b"", headers=(), reason=None):
+        self.send_response(status, reason)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        # In pieces, as a server writes a large answer.
+        for start in range(0, len(body), 64 * 1024):
+            self.wfile.write(body[start:start + 64 * 1024])
+            self.wfile.flush()
+
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+        self.remember(body)
+        if self.path == "/soap":
+            self.answer(200, ANSWER, [("Content-Type", "text/xml")])
+        else:
+            self.answer(404, b"no such action")
+
+    def do_GET(self):
+        if self.path != "/last":
+            self.remember()
+        path = self.path
+        if path.startswith("http://"):  # asked as a proxy
+            if "auth" in path and "Proxy-Authorization" not in self.headers:
+                self.answer(407, b"", [("Proxy-Authenticate", 'Basic realm="xamu"')])
+                return
+            text = f"proxied {path} {self.headers.get('Proxy-Authorization', '-')}"
+            self.answer(200, text.encode())
+        elif path.startswith("/status/"):
+            status = int(path[len("/status/"):])
+            self.answer(status, f"why {status}".encode())
+        elif path == "/silent":
+            time.sleep(6)
+            self.answer(200, b"late")
+        elif path == "/trickle":
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            for _ in range(16):
+                time.sleep(0.2)
+                self.wfile.write(b"64\r\n" + b"x" * 100 + b"\r\n")
+                self.wfile.flush()
+            self.wfile.write(b"0\r\n\r\n")
+        elif path == "/file":
+            self.answer(200, FILE, [("Content-Type", "application/octet-stream")])
+        elif path == "/port":
+            self.answer(200, str(self.client_address[1]).encode())
+        elif path == "/last":
+            with lock:
+                self.answer(200, last_request["text"])
+        elif path == "/auth":
+            given = self.headers.get("Authorization")
+            if given is None:
+                self.answer(401, b"", [("WWW-Authenticate", 'Basic realm="xamu"')])
+            else:
+                self.answer(200, given.encode())
+        elif path == "/short":
+            self.send_response(200)
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            self.wfile.write(b"0123456789")
+            self.wfile.flush()
+            self.close_connection = True
+        elif path == "/redirect":
+            self.answer(302, b"moved", [("Location", "/status/200")])
+        else:
+            self.answer(404, b"not here")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", type=int, default=0)
+    port = parser.parse_args().port
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
+    server.daemon_threads = True
+    print(f"listening on http://127.0.0.1:{server.server_address[1]}", flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
