@@ -42,6 +42,13 @@ extra=()
 address=""
 start_server --port 80
 if [[ -n "$address" ]]; then extra=(--port-80); else echo "port 80 is taken: no check of it"; fi
+# A certificate for another name, signed by itself: one that only a client that accepts any
+# certificate takes.
+openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=xamu.invalid -days 2 \
+  -keyout "$out/key.pem" -out "$out/cert.pem" 2>/dev/null
+address=""
+start_server --tls "$out/cert.pem" "$out/key.pem"
+[[ -n "$address" ]] && extra+=(--https "$address")
 
 # Wine's services inherit the pipes of the first program; started apart, they hold none.
 wineserver -p 2>/dev/null || true  # already running: fine

@@ -1,9 +1,11 @@
 // The HTTP connection on WinINet, run under Wine against probe_server.py on Linux:
-//   http_connection_probe.exe http://127.0.0.1:PORT [--port-80]
-// --port-80 when a second probe_server.py listens on port 80 of 127.0.0.1.
+//   http_connection_probe.exe http://127.0.0.1:PORT [--port-80] [--https https://127.0.0.1:P]
+// --port-80 when a second probe_server.py listens on port 80 of 127.0.0.1, --https with the
+// address of one that speaks https with a certificate no client trusts.
 // Each check prints its line; the exit status is the number of checks that failed.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -251,6 +253,35 @@ void Credentials(const std::string& server, const std::string& proxy) {
   Check(proxied.ProxyUsedFor("http://xamu.invalid/") == through.proxy, "the named proxy traced");
 }
 
+// Wine's WinINet takes the system's proxy from http_proxy where Windows reads the internet
+// settings: what this checks is the list read back for the traces, as Wine fills it.
+void SystemProxy(const std::string& server) {
+  const std::string proxy = server.substr(server.find("//") + 2);
+  _putenv_s("http_proxy", server.c_str());
+  HttpConnection connection({.user_agent = "XamuProbe/1", .timeout_ms = 30'000});
+  _putenv_s("http_proxy", "");
+  const std::string answer =
+      WithoutDefaultPort(Get(connection, "http://xamu.invalid/Programas/XamuWEB.exe"));
+  Check(answer.starts_with("proxied http://xamu.invalid/Programas/XamuWEB.exe"),
+        "the system's proxy taken", answer);
+  Check(connection.ProxyUsedFor("http://xamu.invalid/") == proxy, "the system's proxy traced",
+        connection.ProxyUsedFor("http://xamu.invalid/"));
+}
+
+// A certificate for another name, signed by itself. Refused first: Wine's WinINet remembers for
+// the rest of the process that a server's certificate was taken once.
+void Certificates(const std::string& https) {
+  HttpReply reply;
+  HttpConnection checking(Direct());
+  Get(checking, https + "/status/200", &reply);
+  Check(reply.Failed() && reply.status == 0, "a certificate no one trusts refused", reply.error);
+  HttpConnectionSettings trusting = Direct();
+  trusting.accept_any_certificate = true;
+  HttpConnection accepting(trusting);
+  const std::string body = Get(accepting, https + "/status/200", &reply);
+  Check(reply.status == 200 && body == "why 200", "and taken when any is", body);
+}
+
 void ProxyWithoutPort() {
   for (const char* named : {"127.0.0.1", "127.0.0.1:"}) {
     HttpConnectionSettings settings = Direct();
@@ -268,7 +299,7 @@ void ProxyWithoutPort() {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s http://127.0.0.1:PORT [--port-80]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s http://127.0.0.1:PORT [--port-80] [--https URL]\n", argv[0]);
     return 255;
   }
   const std::string server = argv[1];
@@ -282,7 +313,11 @@ int main(int argc, char** argv) {
   Failures(server);
   Redirects(server);
   Credentials(server, server);
-  if (argc > 2 && std::string(argv[2]) == "--port-80") ProxyWithoutPort();
+  SystemProxy(server);
+  for (int i = 2; i < argc; ++i) {
+    if (std::string(argv[i]) == "--port-80") ProxyWithoutPort();
+    if (std::string(argv[i]) == "--https" && i + 1 < argc) Certificates(argv[++i]);
+  }
   std::printf("%d failed\n", failures);
   return failures;
 }

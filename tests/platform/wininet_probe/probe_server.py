@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """The Linux side of the WinINet probe: a loopback HTTP server, and a proxy, that answer what
 http_connection_probe.exe asks under Wine. Its first line is "listening on http://127.0.0.1:PORT";
-with --port 80 it listens there instead (a proxy named without a port)."""
+with --port 80 it listens there instead (a proxy named without a port). With --tls CERT KEY it
+speaks https with that certificate (a self-signed one, for another name: one no client trusts)."""
 import argparse
 import base64
 import http
 import http.server
+import ssl
 import sys
 import threading
 import time
@@ -114,10 +116,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=0)
-    port = parser.parse_args().port
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
+    parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
+    arguments = parser.parse_args()
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", arguments.port), Handler)
     server.daemon_threads = True
-    print(f"listening on http://127.0.0.1:{server.server_address[1]}", flush=True)
+    scheme = "http"
+    if arguments.tls:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(*arguments.tls)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+        scheme = "https"
+    print(f"listening on {scheme}://127.0.0.1:{server.server_address[1]}", flush=True)
     server.serve_forever()
 
 
