@@ -2,6 +2,8 @@
 #include "platform/http_connection.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 
 #include <atomic>
 #include <chrono>
@@ -251,6 +253,51 @@ TEST(HttpConnection, WhatAReceiverRaisesStopsTheTransferAndTheConnectionServesAg
   const HttpReply next = connection.Send({.url = server.Url() + "/small"}, received.Receiver());
   EXPECT_FALSE(next.Failed()) << next.FailureText();
   EXPECT_EQ(received.Body(), "small");
+}
+
+// A key and a certificate for "xamu.invalid", signed by itself: one that only a client that
+// accepts any certificate takes from 127.0.0.1.
+struct UntrustedCertificate {
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{EVP_RSA_gen(2048), &EVP_PKEY_free};
+  std::unique_ptr<X509, decltype(&X509_free)> certificate{X509_new(), &X509_free};
+
+  UntrustedCertificate() {
+    X509* c = certificate.get();
+    ASN1_INTEGER_set(X509_get_serialNumber(c), 1);
+    X509_gmtime_adj(X509_getm_notBefore(c), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(c), 3600);
+    X509_set_pubkey(c, key.get());
+    X509_NAME* name = X509_get_subject_name(c);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("xamu.invalid"), -1, -1, 0);
+    X509_set_issuer_name(c, name);
+    X509_sign(c, key.get(), EVP_sha256());
+  }
+};
+
+TEST(HttpConnection, AnyCertificateIsTakenOnlyWhenAsked) {
+  UntrustedCertificate untrusted;
+  httplib::SSLServer server(untrusted.certificate.get(), untrusted.key.get());
+  ASSERT_TRUE(server.is_valid());
+  server.Get("/", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("seguro", "text/plain");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread thread([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::yield();
+  const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/";
+
+  const HttpReply refused = HttpConnection(Direct()).Send({.url = url}, {});
+  EXPECT_TRUE(refused.Failed());
+  EXPECT_EQ(refused.status, 0);
+  HttpConnectionSettings trusting = Direct();
+  trusting.accept_any_certificate = true;
+  Received received;
+  const HttpReply taken = HttpConnection(trusting).Send({.url = url}, received.Receiver());
+  EXPECT_FALSE(taken.Failed()) << taken.FailureText();
+  EXPECT_EQ(received.Body(), "seguro");
+  server.stop();
+  thread.join();
 }
 
 TEST(HttpConnection, ARefusedConnectionIsAFailureInTheStacksWords) {
