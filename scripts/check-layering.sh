@@ -58,8 +58,9 @@ only() {
 }
 only '<curl/' 'src/platform/http_connection_posix\.cpp'
 only '<pugixml' 'src/service/soap_reader\.(h|cpp)'
-only '<lzma\.h>' 'src/encoding/seven_zip_(check|writer)\.cpp'
-only '<archive(_entry)?\.h>' 'src/encoding/seven_zip_reader\.cpp'
+only '<lzma\.h>' 'src/encoding/seven_zip_other_forms_posix\.cpp'
+only '<lzma/' 'src/encoding/seven_zip_writer\.cpp'
+only '<archive(_entry)?\.h>' 'src/encoding/seven_zip_other_forms_posix\.cpp'
 only '<proxy\.h>' 'src/platform/system_proxy_posix\.cpp'
 only '<zlib\.h>' 'src/encoding/(crc32|zlib_codec)\.cpp'
 only '<(windows|wininet|winhttp|winsock2|ws2tcpip|tlhelp32|shellapi|shlobj|objbase|xmllite)\.h>' \

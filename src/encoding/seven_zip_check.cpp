@@ -1,7 +1,5 @@
 #include "encoding/seven_zip_check.h"
 
-#include <lzma.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -9,8 +7,10 @@
 #include "encoding/crc32.h"
 #include "encoding/errors.h"
 #include "encoding/little_endian.h"
+#include "encoding/lzma_decoder.h"
 #include "encoding/memory_stream.h"
 #include "encoding/seven_zip_format.h"
+#include "encoding/seven_zip_other_forms.h"
 
 namespace xamu {
 namespace {
@@ -387,33 +387,25 @@ TipoArregloByte DecodeHeader(std::span<const std::uint8_t> archive, const Stream
   }
   const Folder& folder = info.folders[0];
   const Coder& coder = folder.coders[0];
-  lzma_filter filters[2] = {{LZMA_VLI_UNKNOWN, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
+  const auto packed =
+      archive.subspan(kStartHeaderSize + static_cast<std::size_t>(info.pack_position),
+                      static_cast<std::size_t>(info.pack_sizes[0]));
+  TipoArregloByte header;
   if (IsMethod(coder, kMethodLzma)) {
-    filters[0].id = LZMA_FILTER_LZMA1;
+    if (coder.properties.size() != 5) Refuse("invalid header coder properties");
+    try {
+      DecodeLzma(packed, coder.properties, static_cast<std::size_t>(folder.largest_unpack), header);
+    } catch (const ESevenZipError&) {
+      Refuse("a compressed header that does not decode");
+    }
   } else if (IsMethod(coder, kMethodLzma2)) {
-    filters[0].id = LZMA_FILTER_LZMA2;
+    header.resize(static_cast<std::size_t>(folder.largest_unpack));
+    if (!DecodeLzma2Header(packed, coder.properties, header)) {
+      Refuse("a compressed header that does not decode");
+    }
   } else {
     Refuse("a header compressed with a method other than LZMA");
   }
-  if (lzma_properties_decode(&filters[0], nullptr, coder.properties.data(),
-                             coder.properties.size()) != LZMA_OK) {
-    Refuse("invalid header coder properties");
-  }
-  TipoArregloByte header(static_cast<std::size_t>(folder.largest_unpack));
-  lzma_stream s = LZMA_STREAM_INIT;
-  lzma_ret rc = lzma_raw_decoder(&s, filters);
-  free(filters[0].options);
-  if (rc != LZMA_OK) Refuse("the header's decoder cannot start");
-  s.next_in = archive.data() + kStartHeaderSize + info.pack_position;
-  s.avail_in = static_cast<std::size_t>(info.pack_sizes[0]);
-  s.next_out = header.data();
-  s.avail_out = header.size();
-  // LZMA without an end marker stops when the known size has been produced.
-  while (s.avail_out != 0 && (rc == LZMA_OK)) rc = lzma_code(&s, LZMA_FINISH);
-  const bool complete =
-      s.avail_out == 0 && (rc == LZMA_OK || rc == LZMA_STREAM_END || rc == LZMA_BUF_ERROR);
-  lzma_end(&s);
-  if (!complete) Refuse("a compressed header that does not decode");
   return header;
 }
 

@@ -1,6 +1,10 @@
-#include <lzma.h>
+extern "C" {
+#include <lzma/LzmaEnc.h>
+}
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "encoding/crc32.h"
@@ -9,36 +13,28 @@
 #include "encoding/seven_zip.h"
 #include "encoding/seven_zip_format.h"
 
-#ifndef LZMA_FILTER_LZMA1EXT
-#error "liblzma 5.4 or later is needed: LZMA_FILTER_LZMA1EXT writes LZMA without an end marker"
-#endif
-
 namespace xamu {
 namespace {
 
 using namespace sevenzip;
 
-constexpr int kPreset = 9;
-// liblzma's dictionary at level 9; only inputs beyond it compress differently from 7-Zip.
+// 7-Zip's own level.
+constexpr int kLevel = 9;
+// The library's dictionary at that level; only inputs beyond it compress differently from
+// 7-Zip.
 constexpr std::uint64_t kDictionaryCap = 64u << 20;
 constexpr std::uint32_t kArchiveAttribute = 0x20;
 
-std::string LzmaErrorText(lzma_ret rc) {
+std::string LzmaErrorText(SRes rc) {
   switch (rc) {
-    case LZMA_MEM_ERROR:
+    case SZ_ERROR_MEM:
       return "LZMA: cannot allocate memory";
-    case LZMA_MEMLIMIT_ERROR:
-      return "LZMA: memory usage limit reached";
-    case LZMA_OPTIONS_ERROR:
+    case SZ_ERROR_PARAM:
       return "LZMA: unsupported options";
-    case LZMA_DATA_ERROR:
-      return "LZMA: data is corrupt";
-    case LZMA_BUF_ERROR:
-      return "LZMA: no progress is possible";
-    case LZMA_PROG_ERROR:
-      return "LZMA: programming error";
+    case SZ_ERROR_WRITE:
+      return "LZMA: cannot store the compressed data";
     default:
-      return "LZMA: error " + std::to_string(static_cast<int>(rc));
+      return "LZMA: error " + std::to_string(rc);
   }
 }
 
@@ -55,41 +51,74 @@ std::uint32_t DictionarySize(std::size_t data_size) {
   }
 }
 
-class LzmaStream {
- public:
-  LzmaStream() = default;
-  ~LzmaStream() { lzma_end(&s_); }
-  lzma_stream* get() { return &s_; }
-  lzma_stream* operator->() { return &s_; }
+void* Allocate(void*, size_t size) {
+  return std::malloc(size);
+}
+void Release(void*, void* address) {
+  std::free(address);
+}
+ISzAlloc kAllocator = {Allocate, Release};
 
- private:
-  lzma_stream s_ = LZMA_STREAM_INIT;
+// The library reads the data and writes the packed stream through these. The first member is
+// the interface, so that the library's pointer to it is a pointer to the whole.
+struct DataSource {
+  ISeqInStream stream;
+  std::span<const std::uint8_t> rest;
+
+  static SRes Read(void* self, void* buffer, size_t* size) {
+    auto& source = *static_cast<DataSource*>(self);
+    *size = std::min(*size, source.rest.size());
+    std::memcpy(buffer, source.rest.data(), *size);
+    source.rest = source.rest.subspan(*size);
+    return SZ_OK;
+  }
+};
+
+struct PackedSink {
+  ISeqOutStream stream;
+  TipoArregloByte* out;
+  bool failed = false;
+
+  static size_t Write(void* self, const void* data, size_t size) {
+    auto& sink = *static_cast<PackedSink*>(self);
+    try {
+      const auto* bytes = static_cast<const std::uint8_t*>(data);
+      sink.out->insert(sink.out->end(), bytes, bytes + size);
+      return size;
+    } catch (...) {  // an exception must not cross the library's C frames
+      sink.failed = true;
+      return 0;
+    }
+  }
+};
+
+struct EncoderHandle {
+  CLzmaEncHandle handle = LzmaEnc_Create(&kAllocator);
+  ~EncoderHandle() {
+    if (handle != nullptr) LzmaEnc_Destroy(handle, &kAllocator, &kAllocator);
+  }
 };
 
 // Raw LZMA1 without the .lzma header and without an end marker; the first byte is 00.
 TipoArregloByte EncodeLzma(std::span<const std::uint8_t> data, std::uint32_t dictionary,
                            TipoArregloByte out) {
-  lzma_options_lzma options{};  // the ext_* fields must be zero
-  if (lzma_lzma_preset(&options, kPreset)) throw ESevenZipError(LzmaErrorText(LZMA_OPTIONS_ERROR));
-  options.dict_size = dictionary;
-  const lzma_filter filters[] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
-  LzmaStream s;
-  lzma_ret rc = lzma_raw_encoder(s.get(), filters);
-  if (rc != LZMA_OK) throw ESevenZipError(LzmaErrorText(rc));
-  const std::size_t start = out.size();
-  out.resize(start + data.size() / 2 + 4096);
-  s->next_in = data.data();
-  s->avail_in = data.size();
-  std::size_t produced = start;
-  do {
-    if (produced == out.size()) out.resize(out.size() * 2);
-    s->next_out = out.data() + produced;
-    s->avail_out = out.size() - produced;
-    rc = lzma_code(s.get(), LZMA_FINISH);
-    produced = static_cast<std::size_t>(s->next_out - out.data());
-    if (rc != LZMA_OK && rc != LZMA_STREAM_END) throw ESevenZipError(LzmaErrorText(rc));
-  } while (rc != LZMA_STREAM_END);
-  out.resize(produced);
+  EncoderHandle encoder;
+  if (encoder.handle == nullptr) throw ESevenZipError(LzmaErrorText(SZ_ERROR_MEM));
+  CLzmaEncProps props;
+  LzmaEncProps_Init(&props);
+  props.level = kLevel;
+  props.dictSize = dictionary;
+  props.numThreads = 1;
+  SRes rc = LzmaEnc_SetProps(encoder.handle, &props);
+  if (rc != SZ_OK) throw ESevenZipError(LzmaErrorText(rc));
+  // About what LZMA makes of the tables; the vector grows beyond it as needed.
+  out.reserve(out.size() + data.size() / 4 + 4096);
+  DataSource source{{&DataSource::Read}, data};
+  PackedSink sink{{&PackedSink::Write}, &out};
+  rc = LzmaEnc_Encode(encoder.handle, &sink.stream, &source.stream, nullptr, &kAllocator,
+                      &kAllocator);
+  if (sink.failed) throw ESevenZipError(LzmaErrorText(SZ_ERROR_MEM));
+  if (rc != SZ_OK) throw ESevenZipError(LzmaErrorText(rc));
   return out;
 }
 

@@ -1,4 +1,4 @@
-#include <windows.h>
+#include "platform/windows_api_win.h"
 
 #include <vector>
 

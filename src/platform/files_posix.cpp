@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -16,7 +14,6 @@
 #include <memory>
 #include <utility>
 
-#include "platform/ascii_text.h"
 #include "platform/directory_posix.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
@@ -96,40 +93,8 @@ Outcome SetReadOnlyAttribute(const std::string& path) {
   return ChangeMode(path, false);
 }
 
-bool IsExistingFolder(const std::string& path) {
-  const std::optional<FileAttributes> a = GetFileAttributes(path);
-  return a && a->directory;
-}
-
-bool FileExists(const std::string& path) {
-  const std::optional<FileAttributes> a = GetFileAttributes(path);
-  return a && !a->directory;
-}
-
 Outcome CreateFolder(const std::string& path) {
   return OutcomeOf(mkdir(ResolveCaseInsensitive(path).c_str(), 0777) == 0);
-}
-
-bool MatchesPattern(std::string_view name, std::string_view pattern) {
-  if (pattern == "*.*" || pattern == "*") return true;
-  // Iterative wildcard match with one backtracking point for the last "*".
-  std::size_t n = 0, p = 0, star = std::string_view::npos, resume = 0;
-  const auto same = [](char a, char b) { return LowerAscii(a) == LowerAscii(b); };
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || same(pattern[p], name[n]))) {
-      ++n, ++p;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      resume = n;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
 }
 
 std::vector<FolderEntry> ListFolder(const std::string& folder, std::string_view pattern) {
@@ -204,7 +169,7 @@ Outcome CopyFile(const std::string& source, const std::string& target) {
   const unsigned mode =
       stat(ResolveCaseInsensitive(source).c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
   try {
-    ReplaceFileAtomically(target, *bytes, mode);
+    ReplaceFileAtomically(target, *bytes, (mode & S_IXUSR) != 0);
   } catch (const EInOutError& e) {
     return Outcome::Failure(e.what());
   }
@@ -215,22 +180,6 @@ Outcome CopyFile(const std::string& source, const std::string& target) {
       return Outcome::FromSystemError();
   }
   return Outcome();
-}
-
-void ReplaceFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                           bool executable) {
-  ReplaceFileAtomically(path, {bytes}, executable);
-}
-
-void ReplaceFileAtomically(const std::string& path,
-                           std::initializer_list<std::span<const std::uint8_t>> parts,
-                           bool executable) {
-  ReplaceFileAtomicallyInPieces(
-      path,
-      [&](const PieceSink& write) {
-        for (const std::span<const std::uint8_t> part : parts) write(part);
-      },
-      executable);
 }
 
 void ReplaceFileAtomicallyInPieces(const std::string& path,
@@ -265,43 +214,6 @@ void ReplaceFileAtomicallyInPieces(const std::string& path,
   if (fchmod(fd.get(), mode) != 0) fail("cannot set the permissions of");
   if (close(fd.Release()) != 0) fail("cannot close");
   if (rename(temp.c_str(), target.c_str()) != 0) fail("cannot replace");
-}
-
-namespace {
-
-// The probe files that launchers before unnamed probes made and, killed at the wrong moment,
-// left: ChecK.TMP, and DA followed by up to four hex digits and .TMP.
-bool IsOldProbeFile(std::string_view name) {
-  if (EqualsIgnoringCase(name, "ChecK.TMP")) return true;
-  if (name.size() < 7 || name.size() > 10 || !name.starts_with("DA") || !name.ends_with(".TMP")) {
-    return false;
-  }
-  return std::all_of(name.begin() + 2, name.end() - 4,
-                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
-}
-
-}  // namespace
-
-std::size_t RemoveLeftoverTempFiles(const std::string& folder) {
-  std::size_t removed = 0;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    const std::string name = entry.path().filename().string();
-    const std::size_t mark = name.rfind(kTempFileMark);
-    const std::size_t suffix = mark + std::string_view(kTempFileMark).size();
-    const bool ours =
-        IsOldProbeFile(name) ||
-        (name.size() > 1 && name[0] == '.' && mark != std::string::npos && mark > 1 &&
-         name.size() == suffix + 6 &&
-         std::all_of(name.begin() + static_cast<std::ptrdiff_t>(suffix), name.end(),
-                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }));
-    std::error_code kind_error;
-    if (ours && entry.is_regular_file(kind_error) && !entry.is_symlink(kind_error) &&
-        unlink(entry.path().c_str()) == 0) {
-      ++removed;
-    }
-  }
-  return removed;
 }
 
 std::string MakeScratchFolder() {

@@ -6,7 +6,9 @@
 // Conversions between the time forms the system meets: float dates (days since
 // 1899-12-30 00:00, the fraction being the time of day), DOS date-times, Windows FILETIMEs
 // and the file system's Unix times. Float and DOS dates are local time; FILETIME and Unix
-// time are UTC. Local time follows the C library's time zone (TZ honoured).
+// time are UTC. Local time is the system's: on Linux the C library's time zone (TZ
+// honoured), on Windows the time zone of the system's settings, with the daylight-saving
+// rules of each year.
 namespace xamu::platform {
 
 struct LocalDateTime {
@@ -26,7 +28,8 @@ LocalDateTime FloatDateToLocal(double date);
 double LocalToFloatDate(const LocalDateTime& local);
 
 // Through the time zone; a local time that does not exist or is ambiguous (a daylight
-// saving change) is resolved as mktime resolves it with tm_isdst = -1.
+// saving change) is resolved as the system resolves it (on Linux, mktime with
+// tm_isdst = -1).
 std::int64_t LocalToUnixSeconds(const LocalDateTime& local);
 LocalDateTime UnixSecondsToLocal(std::int64_t seconds);
 

@@ -1,4 +1,4 @@
-#include <windows.h>
+#include "platform/windows_api_win.h"
 
 #include "platform/outcome.h"
 #include "platform/wide_text_win.h"

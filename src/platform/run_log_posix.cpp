@@ -1,69 +1,15 @@
-#include "platform/run_log.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
-#include <mutex>
+
+#include "platform/log_file.h"
+#include "platform/run_log.h"
 
 namespace xamu::platform {
-namespace {
-
-constexpr off_t kRotateAt = 1 << 20;
-
-struct Log {
-  std::mutex mutex;
-  std::string path;
-  int fd = -1;
-  off_t size = 0;
-};
-
-Log& TheLog() {
-  static Log log;
-  return log;
-}
-
-// Opens the log at its path, first moving a full one aside; -1 when it cannot be opened.
-void Reopen(Log& log) {
-  if (log.fd >= 0) close(log.fd);
-  log.fd = -1;
-  struct stat st {};
-  if (stat(log.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kRotateAt) {
-    std::rename(log.path.c_str(), (log.path + ".1").c_str());
-  }
-  log.fd = open(log.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (log.fd >= 0 && (fstat(log.fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-    close(log.fd);
-    log.fd = -1;
-  }
-  log.size = log.fd >= 0 ? st.st_size : 0;
-}
-
-std::string Escaped(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\\') {
-      out += "\\\\";
-    } else if (u < 0x20 || u == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", u);
-      out += hex;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 std::string RunLogPath() {
   const char* state = std::getenv("XDG_STATE_HOME");
@@ -74,42 +20,42 @@ std::string RunLogPath() {
   return "";
 }
 
-void OpenRunLog(const std::string& path) {
-  Log& log = TheLog();
-  const std::lock_guard lock(log.mutex);
-  log.path = path;
-  if (path.empty()) return;
+void LogFile::Open(const std::string& path) {
+  Close();
+  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  struct stat st {};
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    close(fd);
+    return;
+  }
+  if (fd < 0) return;
+  handle_ = fd;
+  size_ = static_cast<std::uint64_t>(st.st_size);
+}
+
+void LogFile::Close() {
+  if (handle_ != kClosed) close(static_cast<int>(handle_));
+  handle_ = kClosed;
+  size_ = 0;
+}
+
+void LogFile::Append(std::string_view line) {
+  if (handle_ == kClosed) return;
+  const ssize_t written = write(static_cast<int>(handle_), line.data(), line.size());
+  if (written > 0) size_ += static_cast<std::uint64_t>(written);
+}
+
+void CreateLogFolders(const std::string& path) {
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-  Reopen(log);
 }
 
-void CloseRunLog() {
-  Log& log = TheLog();
-  const std::lock_guard lock(log.mutex);
-  if (log.fd >= 0) close(log.fd);
-  log.fd = -1;
-  log.path.clear();
-}
-
-void LogLine(std::string_view text) {
-  Log& log = TheLog();
-  const std::lock_guard lock(log.mutex);
-  if (log.fd < 0) return;
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  char stamp[48];
-  const std::size_t n = std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-  std::snprintf(stamp + n, sizeof stamp - n, ".%03ld [%d] ", now.tv_nsec / 1000000,
-                static_cast<int>(getpid()));
-  const std::string line = stamp + Escaped(text) + "\n";
-  if (log.size >= kRotateAt) Reopen(log);
-  if (log.fd < 0) return;
-  // A short or failed write (a full disk) is left as it is: the log is never worth a failure.
-  const ssize_t written = write(log.fd, line.data(), line.size());
-  if (written > 0) log.size += written;
+void MoveFullLogAside(const std::string& path, const std::string& aside, std::uint64_t limit) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      static_cast<std::uint64_t>(st.st_size) >= limit) {
+    std::rename(path.c_str(), aside.c_str());
+  }
 }
 
 }  // namespace xamu::platform

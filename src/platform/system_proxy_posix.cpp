@@ -3,8 +3,6 @@
 #include <dlfcn.h>
 #include <glob.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -12,32 +10,9 @@
 #include <proxy.h>
 
 #include "platform/ascii_text.h"
-#include "platform/environment.h"
-#include "platform/url.h"
 
 namespace xamu::platform {
 namespace {
-
-std::string Variable(const char* lower, const char* upper) {
-  for (const char* name : {lower, upper}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return value;
-  }
-  return {};
-}
-
-// The WinINet list naming these "host:port" proxies; direct access when neither is named.
-WinInetProxyInfo ProxyList(const std::string& http, const std::string& https) {
-  WinInetProxyInfo info;
-  if (http.empty() && https.empty()) return info;
-  info.access_type = kInternetOpenTypeProxy;
-  if (!http.empty()) info.proxy_list = "HTTP=" + http;
-  if (!https.empty()) {
-    if (!info.proxy_list.empty()) info.proxy_list += ' ';
-    info.proxy_list += "HTTPS=" + https;
-  }
-  return info;
-}
 
 // `url` with its scheme replaced by `scheme` ("https://host/x" as "http://host/x").
 std::string WithScheme(const std::string& url, std::string_view scheme) {
@@ -58,42 +33,6 @@ std::optional<std::string> DesktopHttpProxy(pxProxyFactory* factory, const std::
 }
 
 }  // namespace
-
-std::string ProxyHostAndPort(const std::string& url) {
-  const std::optional<UrlParts> parts = ParseUrl(url);
-  if (!parts) return {};
-  return parts->port.empty() ? parts->host : parts->host + ":" + parts->port;
-}
-
-std::string EnvironmentProxyFor(const std::string& url) {
-  const std::optional<UrlParts> parts = ParseUrl(url);
-  if (!parts) return {};
-  const std::string exceptions = Variable("no_proxy", "NO_PROXY");
-  for (std::size_t start = 0; start <= exceptions.size();) {
-    const std::size_t comma = std::min(exceptions.find(',', start), exceptions.size());
-    std::string_view entry =
-        TrimWhitespace(std::string_view(exceptions).substr(start, comma - start));
-    start = comma + 1;
-    if (entry == "*") return {};
-    if (entry.starts_with('.')) entry.remove_prefix(1);
-    const std::string_view host = parts->host;
-    if (!entry.empty() &&
-        (EqualsIgnoringCase(host, entry) ||
-         (host.size() > entry.size() && host[host.size() - entry.size() - 1] == '.' &&
-          EqualsIgnoringCase(host.substr(host.size() - entry.size()), entry)))) {
-      return {};
-    }
-  }
-  std::string proxy;
-  if (parts->scheme == "https") {
-    proxy = Variable("https_proxy", "HTTPS_PROXY");
-  } else if (parts->scheme == "http") {
-    // In lower case only, as libcurl reads it: a CGI program gets HTTP_PROXY from a request.
-    proxy = EnvironmentValue("http_proxy");
-  }
-  if (proxy.empty()) proxy = Variable("all_proxy", "ALL_PROXY");
-  return proxy.empty() ? std::string() : ProxyHostAndPort(proxy);
-}
 
 namespace {
 
@@ -146,14 +85,7 @@ std::optional<WinInetProxyInfo> QuerySystemProxy(const std::string& url) {
   const std::optional<std::string> http = DesktopHttpProxy(factory, WithScheme(url, "http"));
   const std::optional<std::string> https = DesktopHttpProxy(factory, WithScheme(url, "https"));
   if (!http || !https) return EnvironmentProxyList();
-  return ProxyList(*http, *https);
-}
-
-WinInetProxyInfo EnvironmentProxyList() {
-  const std::string http = Variable("http_proxy", "HTTP_PROXY");
-  const std::string https = Variable("https_proxy", "HTTPS_PROXY");
-  return ProxyList(http.empty() ? http : ProxyHostAndPort(http),
-                   https.empty() ? https : ProxyHostAndPort(https));
+  return ProxyListOf(*http, *https);
 }
 
 }  // namespace xamu::platform

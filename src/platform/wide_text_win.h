@@ -1,6 +1,6 @@
 #pragma once
 
-#include <windows.h>
+#include "platform/windows_api_win.h"
 
 #include <string>
 #include <string_view>

@@ -27,6 +27,9 @@ class ServiceProcess {
  private:
   pid_t pid_ = -1;
   std::string first_line_;
+#ifdef _WIN32
+  std::string code_file_;  // where the Linux program's exit code is written
+#endif
 };
 
 }  // namespace xamu::testing

@@ -1,5 +1,3 @@
-#include <openssl/evp.h>
-
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "commands.h"
+#include "sha256.h"
 #include "encoding/compresion.h"
 #include "encoding/writer.h"
 #include "service/clientes.h"
@@ -15,19 +14,6 @@
 
 namespace xamu::tool {
 namespace {
-
-std::string Sha256Hex(const TipoArregloByte& bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned int i = 0; i < length; ++i) {
-    text += kHex[digest[i] >> 4];
-    text += kHex[digest[i] & 0xF];
-  }
-  return text;
-}
 
 // The worker sends the compressed list of local dataset files; here there are none.
 TipoArregloByte EmptyDatasetList() {

@@ -26,6 +26,10 @@ bool MemoryIsMeasurable() {
 }
 
 std::optional<std::size_t> PeakMemoryOf(const std::function<void()>& operation) {
+  // The programs' own policy for large blocks, whatever the tests before this one freed
+  // (glibc raises its threshold after a large block is freed, and an operation measured
+  // after a test that compressed megabytes then kept its blocks in the heap).
+  platform::ReturnLargeBlocksToTheSystem();
   malloc_trim(0);
   const std::size_t before = platform::ResidentBytes();
   const bool measurable = !kUnderSanitizer && platform::ResetPeakResident();

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the launcher's core and xamu-tool.exe for Windows with Debian's MinGW-w64, runs their
+# tests under Wine, and checks that xamu-tool.exe sync writes the same dataset files as the
+# Linux tool. The Windows tests reach the Linux xamu-service on loopback, so the Linux build
+# (build/) is made first, or reused. Run as root on Debian 12.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+packages=(mingw-w64 wine wine64 libz-mingw-w64-dev lzma-dev googletest)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build -G Ninja -DXAMU_WERROR="${XAMU_WERROR:-OFF}"
+cmake --build build --target xamu-service xamu-tool
+
+cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DXAMU_WERROR="${XAMU_WERROR:-OFF}" \
+  -DXAMU_LINUX_SERVICE="$PWD/build/tools/xamu-service/xamu-service"
+cmake --build build-windows
+
+# A Wine prefix of the build's own, its server and services started before CTest: started by
+# the first test instead, they would inherit CTest's pipes and CTest would wait for them.
+export WINEPREFIX="$PWD/build-windows/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineserver -p
+wine cmd /c exit
+trap 'wineserver -k || true' EXIT
+
+ctest --test-dir build-windows --output-on-failure -j2
+
+# The same synchronization by both tools, against one service: the same dataset files.
+work=$(mktemp -d)
+trap 'wineserver -k || true; kill "$service" 2>/dev/null || true; rm -rf "$work"' EXIT
+cp -r tools/xamu-service/sample-content "$work/content"
+build/tools/xamu-service/xamu-service --content "$work/content" >"$work/service.out" &
+service=$!
+for _ in $(seq 100); do
+  grep -q http "$work/service.out" 2>/dev/null && break
+  sleep 0.1
+done
+url=$(grep -o 'http://[^ ]*' "$work/service.out")
+for side in linux windows; do
+  mkdir -p "$work/$side"
+  printf '[XAMUWIN]\nURLServ=%s\n' "$url" >"$work/$side/XAMUwebIP.ini"
+done
+build/tools/xamu-tool/xamu-tool sync "$work/linux" --cliente 17 --usuario 203 >/dev/null
+wine build-windows/tools/xamu-tool/xamu-tool.exe sync "Z:$work/windows" --cliente 17 --usuario 203 >/dev/null
+count=0
+for file in "$work/linux/ArchivosCDS"/*; do
+  cmp "$file" "$work/windows/ArchivosCDS/$(basename "$file")"
+  count=$((count + 1))
+done
+[[ $(ls "$work/windows/ArchivosCDS" | wc -l) == "$count" ]]
+echo "xamu-tool.exe sync under Wine wrote the same $count dataset files as the Linux tool"

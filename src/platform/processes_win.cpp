@@ -1,0 +1,130 @@
+#include "platform/windows_api_win.h"
+// After windows.h, which it needs.
+#include <tlhelp32.h>
+
+#include <memory>
+
+#include "platform/ascii_text.h"
+#include "platform/paths.h"
+#include "platform/processes.h"
+#include "platform/wide_text_win.h"
+
+namespace xamu::platform {
+namespace {
+
+// Closes a handle on every path.
+struct HandleCloser {
+  void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using OwnedHandle = std::unique_ptr<void, HandleCloser>;
+
+OwnedHandle Own(HANDLE handle) {
+  return OwnedHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
+
+// The whole path of the process's executable, and when it started; what cannot be read
+// (another user's process, one that has ended) stays empty.
+struct ProcessDetails {
+  std::string program;
+  unsigned long long start = 0;
+};
+
+ProcessDetails DetailsOf(DWORD pid) {
+  ProcessDetails details;
+  const OwnedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+  if (!process) return details;
+  std::wstring path(MAX_PATH, L'\0');
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    DWORD length = static_cast<DWORD>(path.size());
+    if (QueryFullProcessImageNameW(process.get(), 0, path.data(), &length)) {
+      details.program = Narrow(std::wstring_view(path.data(), length));
+      break;
+    }
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
+    path.resize(path.size() * 4);
+  }
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (GetProcessTimes(process.get(), &created, &exited, &kernel, &user)) {
+    details.start =
+        (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+  }
+  return details;
+}
+
+// The command line of the main application: the program's path, one space and the argument,
+// the path without quotes whatever it holds, as the main application has always been given
+// it. The system then tries the path's parts up to each space in turn as the program.
+std::wstring CommandLineOf(const std::string& program, const std::string& argument) {
+  return Wide(program + " " + argument);
+}
+
+}  // namespace
+
+std::vector<RunningProcess> RunningProcesses() {
+  std::vector<RunningProcess> processes;
+  const OwnedHandle snapshot = Own(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return processes;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+       more = Process32NextW(snapshot.get(), &entry)) {
+    ProcessDetails details = DetailsOf(entry.th32ProcessID);
+    // The snapshot's own name of the program where its whole path cannot be read.
+    if (details.program.empty()) details.program = Narrow(entry.szExeFile);
+    processes.push_back(
+        {static_cast<int>(entry.th32ProcessID), std::move(details.program), false, details.start});
+  }
+  return processes;
+}
+
+bool HasExecutableName(const RunningProcess& process, std::string_view name) {
+  return EqualsIgnoringCase(FileNamePart(process.program), name);
+}
+
+int CurrentProcessId() {
+  return static_cast<int>(GetCurrentProcessId());
+}
+
+ProgramKind KindOfProgram(const std::string& program) {
+  const OwnedHandle file = Own(CreateFileW(Wide(program).c_str(), GENERIC_READ,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file) return ProgramKind::kMissing;
+  char magic[2] = {};
+  DWORD read = 0;
+  if (!ReadFile(file.get(), magic, sizeof magic, &read, nullptr)) return ProgramKind::kMissing;
+  return read == sizeof magic && magic[0] == 'M' && magic[1] == 'Z' ? ProgramKind::kNative
+                                                                    : ProgramKind::kUnstartable;
+}
+
+std::string WineProgram() {
+  return {};
+}
+
+Outcome StartProcess(const std::string& program, const std::string& argument) {
+  std::wstring command_line = CommandLineOf(program, argument);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE,
+                      CREATE_NEW_PROCESS_GROUP | NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup,
+                      &started)) {
+    return Outcome::FromSystemError();
+  }
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  return Outcome();
+}
+
+std::string HostName() {
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
+  if (!GetComputerNameW(name, &length)) return {};
+  return Narrow(std::wstring_view(name, length));
+}
+
+void Sleep(int milliseconds) {
+  ::Sleep(static_cast<DWORD>(milliseconds < 0 ? 0 : milliseconds));
+}
+
+}  // namespace xamu::platform

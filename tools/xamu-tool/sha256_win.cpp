@@ -1,0 +1,32 @@
+#include <windows.h>
+// after windows.h
+#include <bcrypt.h>
+
+#include <stdexcept>
+
+#include "sha256.h"
+
+namespace xamu::tool {
+
+std::array<std::uint8_t, 32> Sha256(std::span<const std::uint8_t> bytes) {
+  std::array<std::uint8_t, 32> digest{};
+  // BCryptHash takes the length as a ULONG: the bytes go in pieces that fit it.
+  BCRYPT_ALG_HANDLE algorithm = nullptr;
+  BCRYPT_HASH_HANDLE hash = nullptr;
+  if (BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0) != 0 ||
+      BCryptCreateHash(algorithm, &hash, nullptr, 0, nullptr, 0, 0) != 0) {
+    if (algorithm != nullptr) BCryptCloseAlgorithmProvider(algorithm, 0);
+    throw std::runtime_error("the system cannot compute SHA-256");
+  }
+  for (std::size_t at = 0; at < bytes.size();) {
+    const ULONG piece = static_cast<ULONG>(std::min<std::size_t>(bytes.size() - at, 1u << 30));
+    BCryptHashData(hash, const_cast<PUCHAR>(bytes.data() + at), piece, 0);
+    at += piece;
+  }
+  BCryptFinishHash(hash, digest.data(), static_cast<ULONG>(digest.size()), 0);
+  BCryptDestroyHash(hash);
+  BCryptCloseAlgorithmProvider(algorithm, 0);
+  return digest;
+}
+
+}  // namespace xamu::tool
