@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""The Linux side of the WinINet probe: a loopback HTTP server, and a proxy, that answer what
-http_connection_probe.exe asks under Wine. Its first line is "listening on http://127.0.0.1:PORT";
-with --port 80 it listens there instead (a proxy named without a port). With --tls CERT KEY it
-speaks https with that certificate (a self-signed one, for another name: one no client trusts)."""
+"""A loopback HTTP server, and proxy, for the HTTP connection's tests: a Linux program, so that
+the Windows tests reach it from Wine as the Linux tests do. Its first line is
+"listening on http://127.0.0.1:PORT", or "cannot listen: WHY". --port 80 listens there (for a
+proxy named without a port); --tls speaks https with a certificate it makes, for another name
+and signed by itself: one that only a client that accepts any certificate takes."""
 import argparse
-import base64
-import http
 import http.server
+import os
 import ssl
+import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -113,18 +115,37 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(404, b"not here")
 
 
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        pass  # a client that hangs up in the middle is what some tests do
+
+
+def untrusted_context(folder):
+    cert, key = os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                    "-subj", "/CN=xamu.invalid", "-keyout", key, "-out", cert],
+                   check=True, capture_output=True)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    return context
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=0)
-    parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
+    parser.add_argument("--tls", action="store_true")
     arguments = parser.parse_args()
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", arguments.port), Handler)
-    server.daemon_threads = True
+    try:
+        server = Server(("127.0.0.1", arguments.port), Handler)
+    except OSError as e:
+        print(f"cannot listen: {e}", flush=True)
+        return 1
     scheme = "http"
     if arguments.tls:
-        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(*arguments.tls)
-        server.socket = context.wrap_socket(server.socket, server_side=True)
+        with tempfile.TemporaryDirectory() as folder:
+            server.socket = untrusted_context(folder).wrap_socket(server.socket, server_side=True)
         scheme = "https"
     print(f"listening on {scheme}://127.0.0.1:{server.server_address[1]}", flush=True)
     server.serve_forever()
