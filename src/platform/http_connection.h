@@ -36,7 +36,7 @@ struct HttpConnectionSettings {
   std::string password{};
   std::string proxy_user{};
   std::string proxy_password{};
-  // Over https, the server's certificate is taken whatever its name, dates, issuer or
+  // true: over https, the server's certificate is taken whatever its name, dates, issuer or
   // revocation say.
   bool accept_any_certificate = false;
   bool follow_redirects = false;
