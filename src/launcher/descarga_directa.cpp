@@ -15,10 +15,11 @@ constexpr long kTiempoLecturaMs = 60'000;
 // Progress more often than this would only be repainted, not seen.
 constexpr auto kIntervaloProgreso = std::chrono::milliseconds(100);
 
-// The settings' proxy as "host:port", or the host alone to be reached on HTTP's port.
+// The settings' proxy as "host:port", or the host alone to be reached on HTTP's port. A port
+// that is no number fails the download even without a host, as each value is applied alone.
 std::string ProxyAddress(const ProxyValues& valores) {
   const std::string& port = valores.port;
-  if (valores.host.empty() || port.empty()) return valores.host;
+  if (port.empty()) return valores.host;
   long value = 0;
   try {
     std::size_t used = 0;
@@ -27,7 +28,7 @@ std::string ProxyAddress(const ProxyValues& valores) {
   } catch (const std::exception&) {
     throw EDescargaDirecta("'" + port + "' is not a valid integer value");
   }
-  return valores.host + ":" + std::to_string(value);
+  return valores.host.empty() ? "" : valores.host + ":" + std::to_string(value);
 }
 
 }  // namespace
