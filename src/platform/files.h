@@ -12,15 +12,17 @@
 #include "platform/outcome.h"
 
 // The files and folders of this machine, with the Windows view of them that the launcher
-// expects. On POSIX (files_posix.cpp) every path is resolved case-insensitively first (see
+// expects. Paths are UTF-8. On Linux every path is resolved case-insensitively first (see
 // ResolveCaseInsensitive), and calls that change a name (attributes, replacement) act on the
-// name itself and never follow a symbolic link. The writers reach these through FileSystem
-// (file_system.h); the checks and the tools call them directly.
+// name itself and never follow a symbolic link; on Windows the system's own calls do all of
+// this. A failure's reason is the system's text for its error (Outcome). The writers reach
+// these through FileSystem (file_system.h); the checks and the tools call them directly.
 namespace xamu::platform {
 
-// Windows attributes as they map onto a POSIX file system: read-only is the absence of
-// every write permission bit, hidden is a name beginning with ".", a symbolic link is a
-// reparse point (as a Windows junction is); system and archive are never set.
+// Windows attributes: on Windows the system's own. On Linux, as they map onto its file
+// systems: read-only is the absence of every write permission bit, hidden is a name
+// beginning with ".", a symbolic link is a reparse point (as a Windows junction is); system
+// and archive are never set.
 struct FileAttributes {
   bool directory = false;
   bool read_only = false;
@@ -35,10 +37,12 @@ struct FileAttributes {
   }
 };
 
-// Empty when the path's attributes cannot be read. A symbolic link shows its target's.
+// Empty when the path's attributes cannot be read. On Linux a symbolic link shows its
+// target's; on Windows a link or junction shows its own, the reparse point among them.
 std::optional<FileAttributes> GetFileAttributes(const std::string& path);
-// Normal attributes: the owner may write. A symbolic link has no write bits of its own to
-// change: it counts as normal, and cannot be made read-only.
+// Normal attributes: on Windows FILE_ATTRIBUTE_NORMAL alone; on Linux the owner may write,
+// and a symbolic link, which has no write bits of its own to change, counts as normal and
+// cannot be made read-only. The read-only attribute is added to those the file has.
 Outcome SetNormalAttributes(const std::string& path);
 Outcome SetReadOnlyAttribute(const std::string& path);
 
@@ -62,26 +66,30 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, std::string_view 
 
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
-// Whether a file can be created in `folder`. The file made to find out never has a name
-// (O_TMPFILE), so nothing is left behind whatever happens to the process; where the file
-// system cannot make one, a file with a temporary file's mark is made and deleted at once,
-// and a start's sweep removes it should the process die in between.
+// Whether a file can be created in `folder`. Nothing is left behind whatever happens to the
+// process: the file made to find out is deleted by the system when it is closed, a dying
+// process's included (Windows' delete-on-close), or never has a name (Linux's O_TMPFILE).
+// Where the file system has neither, a file with a temporary file's mark is made and deleted
+// at once, and a start's sweep removes it should the process die in between.
 bool CanCreateFileIn(const std::string& folder);
 
 Outcome DeleteFile(const std::string& path);
 
-// Copies a file with its last-write time, replacing `target` atomically when it exists; a
-// failure leaves `target` as it was and no temporary file behind.
+// Copies a file with its last-write time, replacing `target` atomically when it exists, a
+// read-only one too; a failure leaves `target` as it was and no temporary file behind. On
+// Windows the copy has the source's attributes; on Linux it keeps the target's permissions,
+// and a new one is runnable when the source is.
 Outcome CopyFile(const std::string& source, const std::string& target);
 
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path);
 
 // Writes `bytes` to a temporary file in the target's folder and renames it over the target
-// once complete, so a failure leaves the previous file untouched. The new file keeps the
-// previous file's permissions; a new one (also in place of a symbolic link, which is
-// replaced, its target left alone) is readable by all, writable by its owner, and runnable
-// when `executable`. Raises EInOutError on failure, its message ending with the system's
-// reason.
+// once complete, so a failure leaves the previous file untouched; a read-only target is
+// replaced too. The new file keeps the previous file's permissions (on Windows its
+// read-only, hidden, system and archive attributes); a new one (also in place of a symbolic
+// link, which is replaced, its target left alone) is readable by all, writable by its owner,
+// and on Linux runnable when `executable` (on Windows every file may be run). Raises
+// EInOutError on failure, its message ending with the system's reason.
 void ReplaceFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                            bool executable = false);
 // The same for a file made of several parts written one after another.

@@ -17,11 +17,13 @@ inline constexpr char kPathSeparator = '/';
 // The folder of the running executable, with a trailing separator.
 std::string ExecutableFolder();
 
-// The control file (application folder and identity override): /etc/XamuINI/eXamu.ini, or
-// the path named by XAMU_CONTROL_INI when that is set.
+// The control file (application folder and identity override): c:\XamuINI\eXamu.ini on
+// Windows, /etc/XamuINI/eXamu.ini on Linux, or the path named by XAMU_CONTROL_INI when that is
+// set.
 std::string ControlIniPath();
 
-// File names are case-insensitive for the launcher, as on Windows: each component of
+// File names are case-insensitive for the launcher, as on Windows, whose file systems see to
+// it themselves (there the path comes back as it is). On Linux each component of
 // `path` that does not exist as written but has an entry in its folder differing only in
 // letter case is replaced by that entry's name. Components with no such entry stay as
 // written, so a new file gets the name as given.

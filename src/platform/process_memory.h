@@ -2,21 +2,23 @@
 
 #include <cstddef>
 
-// The process's resident memory as the kernel counts it.
+// The process's resident memory as the system counts it (on Windows, its working set).
 namespace xamu::platform {
 
 std::size_t ResidentBytes();
 // The high-water mark since the start, or since the last reset.
 std::size_t PeakResidentBytes();
-// Sets the high-water mark back to the present resident size; false where the kernel does
-// not allow it.
+// Sets the high-water mark back to the present resident size; false where the system does
+// not allow it (always on Windows).
 bool ResetPeakResident();
 
-// Asks the kernel to back the 2 MiB-aligned inside of a large buffer with huge pages, before
+// Asks the system to back the 2 MiB-aligned inside of a large buffer with huge pages, before
 // it is first written: megabytes of fresh memory then cost a few page faults instead of
-// thousands. Nothing for a small buffer, and a refusal changes nothing but the speed.
+// thousands. Nothing for a small buffer, and a refusal changes nothing but the speed; nothing
+// on Windows, whose large pages are a privilege.
 void PreferHugePages(const void* data, std::size_t size);
-// Maps the pages of a buffer about to be written in one call, instead of one fault each.
+// Maps the pages of a buffer about to be written in one call, instead of one fault each
+// (Linux only; on Windows the first write maps them).
 void MapPagesNow(const void* data, std::size_t size);
 
 // Blocks of this size or more have a mapping of their own (ReturnLargeBlocksToTheSystem);
@@ -24,9 +26,9 @@ void MapPagesNow(const void* data, std::size_t size);
 inline constexpr std::size_t kOwnMappingFrom = std::size_t{1} << 20;
 
 // Makes every block of kOwnMappingFrom or more its own mapping, unmapped when it is freed, for
-// the whole process. glibc otherwise raises that threshold after the first large block is freed,
-// and the later ones then stay in the heap once freed: a worker that builds one large table
-// after another kept the memory of the first while it built the second.
+// the whole process (Windows' heap does so itself). glibc otherwise raises that threshold after the
+// first large block is freed, and the later ones then stay in the heap once freed: a worker that
+// builds one large table after another kept the memory of the first while it built the second.
 void ReturnLargeBlocksToTheSystem();
 
 // Gives the whole pages inside a buffer back to the system while the buffer lives on: for

@@ -44,12 +44,9 @@ bool ResetPeakResident() {
 // (VirtualAlloc with MEM_LARGE_PAGES): a buffer that exists already cannot be moved to them.
 void PreferHugePages(const void* /*data*/, std::size_t /*size*/) {}
 
-void MapPagesNow(const void* data, std::size_t size) {
-  if (data == nullptr || size == 0) return;
-  // A hint only: pages the system cannot bring in now are mapped at their first write.
-  WIN32_MEMORY_RANGE_ENTRY range{const_cast<void*>(data), size};
-  (void)PrefetchVirtualMemory(GetCurrentProcess(), 1, &range, 0);
-}
+// Windows 7, the oldest system the launcher runs on, has no call that maps a range ahead
+// (PrefetchVirtualMemory came with Windows 8): the pages are mapped at their first write.
+void MapPagesNow(const void* /*data*/, std::size_t /*size*/) {}
 
 // The heap of Windows hands large blocks (from about 512 KiB on) straight from the system
 // and gives them back when they are freed: nothing to change.

@@ -8,15 +8,16 @@
 
 namespace xamu::platform {
 
-// A running process: its id, and the path of its executable; where that cannot be read
-// (another user's process), the program it was started as; where even that is gone, the
-// kernel's short name of it, cut at 15 characters.
+// A running process: its id, and the path of its executable. Where that cannot be read
+// (another user's process): on Linux the program it was started as, and where even that is
+// gone the kernel's short name of it, cut at 15 characters; on Windows the snapshot's name of
+// its program file.
 struct RunningProcess {
   int pid = 0;
   std::string program;
-  bool name_cut = false;  // `program` is the kernel's short name
-  // When it started, in the kernel's clock ticks since boot: only for telling which of two
-  // started first (0 where it cannot be read).
+  bool name_cut = false;  // `program` is Linux's short name, cut at 15 characters
+  // When it started, in a unit of the system's own (Linux's clock ticks since boot, Windows'
+  // FILETIME): only for telling which of two started first (0 where it cannot be read).
   unsigned long long start = 0;
 };
 
@@ -32,21 +33,24 @@ int CurrentProcessId();
 // What a program file is, by its first bytes.
 enum class ProgramKind {
   kMissing,     // it cannot be read
-  kWindows,     // a Windows executable ("MZ"), started through Wine
-  kNative,      // an executable program of this system
+  kWindows,     // a Windows executable ("MZ") on Linux, started through Wine; never on Windows
+  kNative,      // an executable program of this system: on Windows, every "MZ" file
   kUnstartable  // neither: this system would refuse to start it
 };
 ProgramKind KindOfProgram(const std::string& program);
 
-// The Wine program that starts a Windows executable: the one XAMU_WINE names, else `wine`,
-// found on the PATH. Empty when there is none.
+// The Wine program that starts a Windows executable on Linux: the one XAMU_WINE names, else
+// `wine`, found on the PATH. Empty when there is none, and always on Windows.
 std::string WineProgram();
 
-// Starts `program` with exactly one argument, `argument`, in a new session and process
-// group, inheriting the environment, the current folder and the standard streams but no
-// other descriptor; it is not waited for. A Windows executable is started through
-// WineProgram with the same one argument for it. A failure carries the system's error number
-// and says why in plain words.
+// Starts `program` with one argument, `argument`, in a new process group (on Linux a new
+// session), inheriting the environment, the current folder and the standard streams but no
+// other descriptor or handle; it is not waited for. On Windows the command line is the
+// program's path, one space and the argument, the path unquoted whatever it holds, as the
+// main application has always been given it. On Linux the program gets exactly that one
+// argument, and a Windows executable is started through WineProgram with the same one
+// argument for it. A failure carries the system's error number (errno, or Windows' last
+// error) and says why in plain words.
 Outcome StartProcess(const std::string& program, const std::string& argument);
 
 // The computer's host name; empty when the system will not tell it.

@@ -8,8 +8,8 @@
 // it never changes what the program does: a log that cannot be written is skipped.
 namespace xamu::platform {
 
-// $XDG_STATE_HOME/xamu/launcher.log, else ~/.local/state/xamu/launcher.log; empty when
-// neither variable is set.
+// On Windows %LOCALAPPDATA%\Xamu\launcher.log; on Linux $XDG_STATE_HOME/xamu/launcher.log,
+// else ~/.local/state/xamu/launcher.log. Empty when no such variable is set.
 std::string RunLogPath();
 
 // Starts appending to `path`, creating its folder when it is missing. Without a call, or

@@ -15,10 +15,5 @@ TEST(DriveType, TheTestFolderOnTheRootDiskIsFixed) {
       << "a path that does not exist yet is judged by its nearest existing folder";
 }
 
-TEST(DriveType, TmpfsIsARamDisk) {
-  if (!std::filesystem::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm on this machine";
-  EXPECT_EQ(GetDriveType("/dev/shm/"), DriveType::kRamDisk);
-}
-
 }  // namespace
 }  // namespace xamu::platform

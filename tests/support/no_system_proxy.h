@@ -1,8 +1,9 @@
 #pragma once
 
-#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "support/set_environment.h"
 
 // The variables through which the machine's proxy reaches a program: the proxy variables
 // and those by which libproxy recognizes a desktop whose settings it reads. A test that
@@ -19,7 +20,7 @@ inline const std::vector<std::string>& SystemProxyVariables() {
 }
 
 inline void ForgetSystemProxy() {
-  for (const std::string& name : SystemProxyVariables()) unsetenv(name.c_str());
+  for (const std::string& name : SystemProxyVariables()) UnsetEnvironment(name);
 }
 
 }  // namespace xamu::testing

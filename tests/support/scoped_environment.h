@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/set_environment.h"
+
 namespace xamu::testing {
 
 // Sets or clears environment variables for the life of the object.
@@ -17,18 +19,18 @@ class ScopedEnvironment {
       const char* old = std::getenv(name);
       saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
       if (value) {
-        setenv(name, value, 1);
+        SetEnvironment(name, value);
       } else {
-        unsetenv(name);
+        UnsetEnvironment(name);
       }
     }
   }
   ~ScopedEnvironment() {
     for (const auto& [name, value] : saved_) {
       if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
+        SetEnvironment(name, *value);
       } else {
-        unsetenv(name.c_str());
+        UnsetEnvironment(name);
       }
     }
   }

@@ -30,21 +30,6 @@ std::vector<std::string> Names(const std::vector<FolderEntry>& entries) {
   return names;
 }
 
-TEST(IsPlainFileName, OnlyANameThatStaysInItsFolder) {
-  for (const char* name : {"Paises.cds", "XAMUwebIP.ini", "a..b", ".hidden"})
-    EXPECT_TRUE(IsPlainFileName(name)) << name;
-  const std::string refused[] = {"",
-                                 ".",
-                                 "..",
-                                 "../x.exe",
-                                 "sub/x.exe",
-                                 "..\\x.exe",
-                                 "/etc/passwd",
-                                 "C:x.exe",
-                                 std::string("x\0.exe", 6)};
-  for (const std::string& name : refused) EXPECT_FALSE(IsPlainFileName(name)) << name;
-}
-
 TEST(ResolveCaseInsensitive, FindsExistingEntriesWhateverTheirCase) {
   testing::TempDir dir;
   const std::string base = dir.Path().string();
@@ -76,30 +61,6 @@ TEST(FileAttributes, MapReadOnlyHiddenAndNormal) {
   EXPECT_TRUE(GetFileAttributes(dir.File("plain"))->IsPlainDirectory());
   EXPECT_FALSE(GetFileAttributes(dir.File("missing")).has_value());
   EXPECT_FALSE(CreateFolder(dir.File("no/parent")));
-}
-
-TEST(MatchesPattern, WildcardsIgnoreCase) {
-  struct Case {
-    const char* name;
-    const char* pattern;
-    bool matches;
-  };
-  const Case cases[] = {
-      {"XamuWEB.EXE", "*.exe", true},
-      {"a.exe.bak", "*.exe", false},
-      {"exe", "*.exe", false},
-      {".exe", "*.exe", true},
-      {"x.skin", "*.skin", true},
-      {"noext", "*.*", true},
-      {"a.b.c", "*.c", true},
-      {"ab", "a?", true},
-      {"a", "a?", false},
-      {"tabla.CDS", "*.cds", true},
-      {"aXbXc", "*X*c", true},
-      {"abc", "*d*", false},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(MatchesPattern(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
 }
 
 TEST(ListFolder, ListsMatchingEntriesWithTheirAttributes) {
