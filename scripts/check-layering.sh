@@ -56,7 +56,7 @@ only() {
     failures=$((failures + 1))
   done < <(grep -rlE --include='*.h' --include='*.cpp' "^#include $1" src | sort)
 }
-only '<curl/' 'src/(service/http_transport|launcher/descarga_directa|platform/url_posix)\.cpp'
+only '<curl/' 'src/platform/http_connection_posix\.cpp'
 only '<pugixml' 'src/service/xml_parser_posix\.cpp'
 only '<lzma\.h>' 'src/encoding/seven_zip_other_forms_posix\.cpp'
 only '<lzma/' 'src/encoding/seven_zip_writer\.cpp'

@@ -4,13 +4,14 @@
 #include <string>
 
 #include "encoding/compresion.h"
+#include "platform/http_connection.h"
 #include "service/http_trace.h"
 #include "service/soap_answer.h"
 
-// HTTP for the service clients, over one libcurl handle that keeps its connection open
-// between calls. Failures raise ESOAPHTTPException. The launcher's program download has a
-// connection of its own (launcher/descarga_directa.h): fresh each time, and never through
-// a proxy of the environment.
+// HTTP for the service clients, over one connection kept open between calls. Failures raise
+// ESOAPHTTPException. The launcher's program download has a connection of its own
+// (launcher/descarga_directa.h): fresh each time, and never through a proxy of the
+// environment.
 namespace xamu {
 
 struct HttpSettings {
@@ -19,12 +20,6 @@ struct HttpSettings {
   std::string proxy;    // "host:port"; empty leaves the system's own proxy handling
   std::string user;     // credentials for the server or the proxy; empty sets none
   std::string password;
-};
-
-struct HttpResponse {
-  long status = 0;
-  std::string reason;  // the status line's reason phrase
-  SoapAnswer answer;   // the body
 };
 
 class HttpTransport {
@@ -41,15 +36,9 @@ class HttpTransport {
   SoapAnswer PostSoap(const std::string& envelope, const std::string& soap_action);
 
  private:
-  HttpResponse Perform(HttpExchange exchange);
-
   HttpSettings settings_;
-  struct Handle;
-  std::unique_ptr<Handle> handle_;
+  platform::HttpConnection connection_;
 };
-
-// The port of a proxy named without one.
-inline constexpr long kHttpDefaultPort = 80;
 
 // Answers larger than this are refused rather than held in memory: the largest a caller can
 // use is an array of the decompression limit in base64 lines (4 characters per 3 bytes, a

@@ -11,7 +11,7 @@ struct GetResponse {
 };
 
 // GETs `url` on a fresh connection, without any proxy. A failed transfer raises
-// ESOAPHTTPException with libcurl's text, as the service clients report one.
+// ESOAPHTTPException with the HTTP stack's text, as the service clients report one.
 GetResponse HttpGet(const std::string& url);
 
 }  // namespace xamu::testing

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <exception>
-#include <string>
 
-namespace xamu {
+namespace xamu::platform {
 
 // libcurl is C code: an exception must not unwind through it, which would leave its
 // handle in the middle of a transfer. Each callback runs its body through Run, which keeps
 // the first exception and answers libcurl with the value that stops the transfer; once
-// curl_easy_perform has returned, RethrowIfFailed raises it again, its kind and text intact.
+// curl_easy_perform has returned, the exchange hands it on, its kind and text intact.
 // Used on the thread that performs the transfer.
 class CurlCallbackFailure {
  public:
@@ -23,25 +22,10 @@ class CurlCallbackFailure {
   }
 
   explicit operator bool() const { return static_cast<bool>(error_); }
-
-  // The kept error's text, for the trace of the exchange.
-  std::string Message() const {
-    try {
-      RethrowIfFailed();
-    } catch (const std::exception& e) {
-      return e.what();
-    } catch (...) {
-      return "unknown error";
-    }
-    return {};
-  }
-
-  void RethrowIfFailed() const {
-    if (error_) std::rethrow_exception(error_);
-  }
+  const std::exception_ptr& Error() const { return error_; }
 
  private:
   std::exception_ptr error_;
 };
 
-}  // namespace xamu
+}  // namespace xamu::platform
