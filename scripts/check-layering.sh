@@ -65,8 +65,11 @@ only '<proxy\.h>' 'src/platform/system_proxy_posix\.cpp'
 only '<zlib\.h>' 'src/encoding/(crc32|zlib_codec)\.cpp'
 only '<(windows|wininet|winhttp|winsock2|ws2tcpip|tlhelp32|shellapi|shlobj|objbase|xmllite)\.h>' \
   'src/.*_win\.(cpp|h)'
-only '<(unistd|dirent|spawn|fcntl|dlfcn|glob|netdb|pwd|langinfo|mntent|malloc|pthread|signal|sys/[a-z_]+|netinet/[a-z_]+|arpa/[a-z_]+)\.h>' \
+only '<(unistd|dirent|spawn|dlfcn|glob|netdb|pwd|langinfo|mntent|malloc|pthread|signal|sys/[a-z_]+|netinet/[a-z_]+|arpa/[a-z_]+)\.h>' \
   'src/.*_posix\.(cpp|h)'
+
+# Also the C runtime's header on Windows, where the console's binary mode is named.
+only '<fcntl\.h>' 'src/.*_posix\.(cpp|h)|src/platform/console_win\.cpp'
 
 if ((failures)); then exit 1; fi
 echo "layering: every include points down"

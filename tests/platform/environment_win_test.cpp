@@ -114,8 +114,9 @@ TEST_F(SystemProxyOnWindows, TheSettingsListAsWinInetWritesIt) {
   EXPECT_NE(named->proxy_list.find("proxy.example:3128"), std::string::npos) << named->proxy_list;
   // Wine answers with the HTTP proxy alone, without its "http=": the list as Windows keeps it
   // is seen on Windows only.
-  if (!testing::UnderWine())
+  if (!testing::UnderWine()) {
     EXPECT_EQ(named->proxy_list, "http=proxy.example:3128;https=secure.example:8443");
+  }
   Enable(0);
   const std::optional<WinInetProxyInfo> direct = QuerySystemProxy("http://service.example/x");
   ASSERT_TRUE(direct);

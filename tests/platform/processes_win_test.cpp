@@ -77,7 +77,9 @@ TEST(StartProcessOnWindows, GivesTheCommandLineAsTheMainApplicationIsGivenIt) {
   // Wine puts quotes around a path it found by trying the parts up to each space, where
   // Windows hands the program the command line as it was given: the line is seen whole on
   // Windows only.
-  if (!testing::UnderWine()) EXPECT_EQ(seen[0], program + " 7/200/");
+  if (!testing::UnderWine()) {
+    EXPECT_EQ(seen[0], program + " 7/200/");
+  }
   EXPECT_EQ(seen[1], CurrentFolder());
 }
 

@@ -108,11 +108,14 @@ TEST(XamuTool, CompressAndDecompressBothVariants) {
       << "in, packed, broken7z and out: nothing left beside out";
   // An output that is a link is replaced by the file; what it pointed to stays as it was.
   WriteFile(dir.File("elsewhere"), testing::Hex("0A 0B"));
-  std::filesystem::create_symlink(dir.File("elsewhere"), dir.File("linked"));
-  ExpectOutput(Tool({"decompress", dir.File("packed"), dir.File("linked")}), "");
-  EXPECT_FALSE(std::filesystem::is_symlink(dir.File("linked")));
-  EXPECT_EQ(ReadFile(dir.File("linked")), testing::SampleData(50000));
-  EXPECT_EQ(ReadFile(dir.File("elsewhere")), testing::Hex("0A 0B"));
+  std::error_code no_link;  // MinGW's C++ library makes no links on Windows
+  std::filesystem::create_symlink(dir.File("elsewhere"), dir.File("linked"), no_link);
+  if (!no_link) {
+    ExpectOutput(Tool({"decompress", dir.File("packed"), dir.File("linked")}), "");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.File("linked")));
+    EXPECT_EQ(ReadFile(dir.File("linked")), testing::SampleData(50000));
+    EXPECT_EQ(ReadFile(dir.File("elsewhere")), testing::Hex("0A 0B"));
+  }
   WriteFile(dir.File("bad"), testing::Hex("FF 00 01"));
   ExpectError(Tool({"decompress", dir.File("bad"), dir.File("out")}), "Data error");
   WriteFile(dir.File("bad7z"), testing::Hex("37 7A BC AF 27 1C 00 04"));
@@ -123,6 +126,7 @@ TEST(XamuTool, CompressAndDecompressBothVariants) {
 // decompress reads as the launcher reads: an archive of the 7-Zip program with eight
 // literal context bits, which the launcher's own decoder takes and liblzma refuses.
 TEST(XamuTool, DecompressReadsSevenZipAsTheLauncherDoes) {
+  if (!testing::ProgramOnPath("7z")) GTEST_SKIP() << "no 7z program here";
   testing::TempDir dir;
   const TipoArregloByte data = testing::SampleData(60000, 3);
   WriteFile(dir.File("table.dat"), data);
@@ -177,6 +181,9 @@ TEST(XamuTool, PasswordRoundTripsThroughTheTripletForm) {
 // The desktop's proxy settings as GNOME keeps them, in a GSettings key file of a private
 // configuration folder (no dconf daemon, no real desktop), and a PAC file they name.
 TEST(XamuTool, SettingsTakeTheDesktopsProxyForTheServiceAddress) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the desktop's settings of Linux; Windows has its internet settings";
+#endif
   const testing::TempDir dir;
   const std::string ruta = dir.Path().string();
   const std::string pac = ruta + "/proxy.pac";
@@ -243,10 +250,17 @@ TEST(XamuTool, SettingsInventoryAndProbeOfAnInstallation) {
   std::vector<std::string> proxy = testing::SystemProxyVariables();
   proxy.push_back("http_proxy=http://proxy1:8080");
   // The files read and the defaults said in comment lines; the password masked unless asked.
-  const std::string values =
-      "URLServ=http://127.0.0.1:8123\nUserProxy=\nPasswordProxy=%\nProxy=PROXY1\n"
-      "PortProxy=8080\nProxySistema=1\nBloqueDeDatosStatus=1\nBloqueDeDatosValor=100\n"
-      "Idioma=1\n";
+  // Windows takes the system's proxy from its internet settings, which the environment does
+  // not change (a fresh Wine prefix names none).
+#ifdef _WIN32
+  const std::string system_proxy = "Proxy=\nPortProxy=\n";
+#else
+  const std::string system_proxy = "Proxy=PROXY1\nPortProxy=8080\n";
+#endif
+  const std::string values = "URLServ=http://127.0.0.1:8123\nUserProxy=\nPasswordProxy=%\n" +
+                             system_proxy +
+                             "ProxySistema=1\nBloqueDeDatosStatus=1\nBloqueDeDatosValor=100\n"
+                             "Idioma=1\n";
   const std::string read = "# " + ruta + "/XAMUwebIP.ini: read\n# " + ruta + "/XamuWin.ini: read\n";
   const std::string defaults =
       "# defaults: UserProxy, Proxy (the system proxy's), PortProxy (the system proxy's)\n";
@@ -351,11 +365,17 @@ TEST(XamuTool, HelpAndVersionGoToStandardOutput) {
 
 TEST(XamuTool, LogWithoutALogYetSaysSo) {
   testing::TempDir state;
+#ifdef _WIN32
+  const std::string variable = "LOCALAPPDATA=";
+  const std::string log = (state.Path() / "Xamu" / "launcher.log").string();
+#else
+  const std::string variable = "XDG_STATE_HOME=";
+  const std::string log = (state.Path() / "xamu" / "launcher.log").string();
+#endif
   const CommandResult r =
-      testing::RunCommand({XAMU_TOOL_PATH, "log"}, {"XDG_STATE_HOME=" + state.Path().string()});
+      testing::RunCommand({XAMU_TOOL_PATH, "log"}, {variable + state.Path().string()});
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.out, (state.Path() / "xamu" / "launcher.log").string() +
-                       "\n(no log yet: the launcher has not run for this user)\n");
+  EXPECT_EQ(r.out, log + "\n(no log yet: the launcher has not run for this user)\n");
 }
 
 TEST(XamuTool, CommandLinesThatDoNotFitAreUsageErrors) {
@@ -380,6 +400,7 @@ TEST(XamuTool, CommandLinesThatDoNotFitAreUsageErrors) {
 
 // Standard input and output in place of files: a round trip through a pipe.
 TEST(XamuTool, ADashIsStandardInputOrOutput) {
+  if (!testing::ProgramOnPath("sh")) GTEST_SKIP() << "no shell here to pipe through";
   testing::TempDir dir;
   const TipoArregloByte data = testing::SampleData(30000);
   WriteFile(dir.File("in"), data);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "commands.h"
+#include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/process_memory.h"
 #include "platform/version.h"
@@ -88,8 +89,12 @@ class Commands {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** narrow_argv) {
   xamu::platform::ReturnLargeBlocksToTheSystem();
+  xamu::platform::UseStandardStreamsAsBytes();
+  std::vector<char*> arguments = xamu::platform::Utf8Arguments(argc, narrow_argv);
+  argc = static_cast<int>(arguments.size());
+  char** argv = arguments.data();
   namespace tool = xamu::tool;
   CLI::App app("Diagnostics of XAMU Web installations, their files and services.", "xamu-tool");
   app.set_version_flag("--version", std::string("xamu-tool ") + xamu::kVersion);

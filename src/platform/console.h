@@ -1,0 +1,18 @@
+#pragma once
+
+#include <vector>
+
+// What a command-line program of the launcher's (xamu-tool) needs from the system to read its
+// arguments and write its output the same way everywhere.
+namespace xamu::platform {
+
+// The program's arguments in UTF-8, its name first: on Windows taken from the wide command
+// line (the narrow one is in the ANSI code page, which cannot hold every name); as given
+// elsewhere. The pointers stay valid for the life of the process.
+std::vector<char*> Utf8Arguments(int argc, char** argv);
+
+// Standard input and output carry bytes as they are: on Windows neither "\n" nor a 1A byte is
+// translated, so that binary data and text pass as on Linux, and the console shows UTF-8.
+void UseStandardStreamsAsBytes();
+
+}  // namespace xamu::platform
