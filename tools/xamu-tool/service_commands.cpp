@@ -5,12 +5,12 @@
 #include <string>
 
 #include "commands.h"
-#include "sha256.h"
 #include "encoding/compresion.h"
 #include "encoding/writer.h"
 #include "service/clientes.h"
 #include "service/http_trace.h"
 #include "service/paquetes.h"
+#include "sha256.h"
 
 namespace xamu::tool {
 namespace {
