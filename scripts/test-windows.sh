@@ -46,16 +46,24 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 url=$(grep -o 'http://[^ ]*' "$work/service.out")
-for side in linux windows; do
-  mkdir -p "$work/$side"
-  printf '[XAMUWIN]\nURLServ=%s\n' "$url" >"$work/$side/XAMUwebIP.ini"
+# Each table whole, then in packets of 700 bytes. What the tools say goes to a file, shown
+# when one of them fails.
+for packets in "" "BloqueDeDatosStatus=1\nBloqueDeDatosValor=700\n"; do
+  for side in linux windows; do
+    rm -rf "${work:?}/$side"
+    mkdir -p "$work/$side"
+    printf "[XAMUWIN]\nURLServ=%s\n$packets" "$url" >"$work/$side/XAMUwebIP.ini"
+  done
+  build/tools/xamu-tool/xamu-tool sync "$work/linux" --cliente 17 --usuario 203 \
+    >"$work/said" 2>&1 || { cat "$work/said"; exit 1; }
+  wine build-windows/tools/xamu-tool/xamu-tool.exe sync "Z:$work/windows" --cliente 17 \
+    --usuario 203 >"$work/said" 2>&1 || { cat "$work/said"; exit 1; }
+  count=0
+  for file in "$work/linux/ArchivosCDS"/*; do
+    cmp "$file" "$work/windows/ArchivosCDS/$(basename "$file")"
+    count=$((count + 1))
+  done
+  [[ $(ls "$work/windows/ArchivosCDS" | wc -l) == "$count" && $count -gt 0 ]]
+  echo "xamu-tool.exe sync under Wine wrote the same $count dataset files as the Linux tool" \
+    "($([[ -n $packets ]] && echo "in packets" || echo "each whole"))"
 done
-build/tools/xamu-tool/xamu-tool sync "$work/linux" --cliente 17 --usuario 203 >/dev/null
-wine build-windows/tools/xamu-tool/xamu-tool.exe sync "Z:$work/windows" --cliente 17 --usuario 203 >/dev/null
-count=0
-for file in "$work/linux/ArchivosCDS"/*; do
-  cmp "$file" "$work/windows/ArchivosCDS/$(basename "$file")"
-  count=$((count + 1))
-done
-[[ $(ls "$work/windows/ArchivosCDS" | wc -l) == "$count" ]]
-echo "xamu-tool.exe sync under Wine wrote the same $count dataset files as the Linux tool"
