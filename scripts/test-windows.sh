@@ -6,17 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Debian's MinGW-w64, Wine, zlib for MinGW, the LZMA sources and GoogleTest's sources among
+# the rest.
 bash scripts/install-deps.sh
-packages=(mingw-w64 wine wine64 libz-mingw-w64-dev lzma-dev googletest)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
 
 cmake -S . -B build -G Ninja -DXAMU_WERROR="${XAMU_WERROR:-OFF}"
 cmake --build build --target xamu-service xamu-tool

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,21 @@ constexpr std::basic_string_view<Char> TrimBlanksAndControls(std::basic_string_v
   while (begin < end && text[begin] <= Char(' ')) ++begin;
   while (end > begin && text[end - 1] <= Char(' ')) --end;
   return text.substr(begin, end - begin);
+}
+
+// How many times `c` occurs. memchr skips the long runs without it (the base64 text of an
+// answer) many bytes at a time; a plain count goes byte by byte and took longer than the
+// parse.
+inline std::size_t Occurrences(std::string_view text, char c) {
+  std::size_t count = 0;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while ((p = static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)))) !=
+         nullptr) {
+    ++count;
+    ++p;
+  }
+  return count;
 }
 
 }  // namespace xamu::platform

@@ -26,20 +26,6 @@ std::string_view NamespaceOfRoot(const XmlElement& root) {
   return declared != nullptr ? declared->value : std::string_view();
 }
 
-// How many times `c` occurs. memchr skips the long runs without it (the base64 text) many
-// bytes at a time; a plain count goes byte by byte and took longer than the parse.
-std::size_t Occurrences(std::string_view text, char c) {
-  std::size_t count = 0;
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while ((p = static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)))) !=
-         nullptr) {
-    ++count;
-    ++p;
-  }
-  return count;
-}
-
 // Whether the text refers to the character 0 ("&#0;", "&#x00;"), which XML does not allow
 // and which would cut a name short where it is read.
 bool RefersToNul(std::string_view text) {
@@ -126,7 +112,8 @@ XmlDocument ParseAnswer(std::string xml) {
   // the text. With the arrays' budget and the text itself, an answer holds at most 64 MiB
   // and four times its size. (On Linux, pugixml's own document, about as large, is held
   // beside the tree while the tree is made: no array is read yet then, and the bound holds.)
-  const std::size_t markup = 64 * Occurrences(xml, '<') + 96 * Occurrences(xml, '=');
+  const std::size_t markup =
+      64 * platform::Occurrences(xml, '<') + 96 * platform::Occurrences(xml, '=');
   if (markup > (std::size_t{24} << 20) + xml.size()) {
     throw ESOAPResponseError("The answer has more markup than its size justifies");
   }

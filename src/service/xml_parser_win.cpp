@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/ascii_text.h"
 #include "service/xml_parser.h"
 #include "service/xml_start_tags.h"
 
@@ -63,20 +64,6 @@ const WCHAR* Utf16Guessed(std::string_view text) {
   return nullptr;
 }
 
-// How many bytes of that value the text has: in any encoding XmlLite reads, each '<' or
-// '&' takes one at least.
-std::size_t Occurrences(std::string_view text, char c) {
-  std::size_t count = 0;
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while ((p = static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)))) !=
-         nullptr) {
-    ++count;
-    ++p;
-  }
-  return count;
-}
-
 class Reader {
  public:
   Reader(std::string_view text, XmlTreeBuilder& builder)
@@ -96,8 +83,10 @@ class Reader {
     // that leaves a node open, reports that node again and again; the count ends it.
     // Elements nest as deep as the text can hold them, as with pugixml (XmlLite stops at 256
     // unless told): the tree is made without recursion.
-    const std::size_t signs = Occurrences(text_, '<');
-    nodes_left_ = 2 * signs + Occurrences(text_, '&') + 1;
+    // Counted as bytes whatever the encoding: each '<' or '&' has a byte of that value, so
+    // the count is never short.
+    const std::size_t signs = platform::Occurrences(text_, '<');
+    nodes_left_ = 2 * signs + platform::Occurrences(text_, '&') + 1;
     const auto deepest = static_cast<LONG_PTR>(std::clamp<std::size_t>(signs, 1, INT_MAX));
     // A document type declaration is refused: its entities could make a small answer huge.
     if (FAILED(reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit)) ||
