@@ -27,6 +27,19 @@ trap 'wineserver -k || true' EXIT
 
 ctest --test-dir build-windows --output-on-failure -j2
 
+# xamu-tool.exe needs nothing beside it: every DLL it imports is one of the system's, and
+# none is a library that MinGW's packages ship (Wine's prefix holds zlib1.dll too).
+imports=$(x86_64-w64-mingw32-objdump -p build-windows/tools/xamu-tool/xamu-tool.exe |
+  sed -n 's/^\tDLL Name: //p')
+echo "xamu-tool.exe imports" $imports
+for dll in $imports; do
+  if [[ ! -f "$WINEPREFIX/drive_c/windows/system32/${dll,,}" ]] ||
+    [[ -n $(find /usr/x86_64-w64-mingw32 -iname "$dll") ]]; then
+    echo "xamu-tool.exe imports $dll, which is not the system's"
+    exit 1
+  fi
+done
+
 # The same synchronization by both tools, against one service: the same dataset files.
 work=$(mktemp -d)
 trap 'wineserver -k || true; kill "$service" 2>/dev/null || true; rm -rf "$work"' EXIT
