@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 // Text helpers on ASCII letters and blanks, for names, keys and addresses: letters outside
 // ASCII are compared and kept as they are.
@@ -44,8 +45,10 @@ constexpr std::string_view TrimWhitespace(std::string_view text) {
 template <class Char>
 constexpr std::basic_string_view<Char> TrimBlanksAndControls(std::basic_string_view<Char> text) {
   std::size_t begin = 0, end = text.size();
-  while (begin < end && text[begin] <= Char(' ')) ++begin;
-  while (end > begin && text[end - 1] <= Char(' ')) --end;
+  // Compared unsigned: a byte of a UTF-8 sequence is no control character.
+  using Unit = std::make_unsigned_t<Char>;
+  while (begin < end && static_cast<Unit>(text[begin]) <= Unit(' ')) ++begin;
+  while (end > begin && static_cast<Unit>(text[end - 1]) <= Unit(' ')) --end;
   return text.substr(begin, end - begin);
 }
 

@@ -13,14 +13,17 @@
 namespace xamu::platform {
 
 std::vector<char*> Utf8Arguments(int argc, char** argv) {
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr) return std::vector<char*>(argv, argv + argc);
-  // Kept for the life of the process, as the C runtime keeps argv.
-  static std::vector<std::string> texts;
-  texts.clear();
-  for (int i = 0; i < count; ++i) texts.push_back(Narrow(wide[i]));
-  LocalFree(wide);
+  // Read once and kept for the life of the process, as the C runtime keeps argv.
+  static std::vector<std::string> texts = [] {
+    std::vector<std::string> read;
+    int count = 0;
+    if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+      for (int i = 0; i < count; ++i) read.push_back(Narrow(wide[i]));
+      LocalFree(wide);
+    }
+    return read;
+  }();
+  if (texts.empty()) return std::vector<char*>(argv, argv + argc);
   std::vector<char*> pointers;
   for (std::string& text : texts) pointers.push_back(text.data());
   return pointers;

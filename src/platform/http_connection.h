@@ -24,7 +24,7 @@ enum class ProxyRule {
 struct HttpConnectionSettings {
   std::string user_agent{};
   // For connecting, and the longest silence while sending or receiving: a long transfer that
-  // keeps moving is not cut.
+  // keeps moving is not cut. 0 leaves the system's own.
   long timeout_ms = 0;
   ProxyRule proxy_rule = ProxyRule::kSystem;
   // "host:port" of an HTTP proxy. One named without a port ("host", or "host:" as the

@@ -90,11 +90,13 @@ HttpConnection::HttpConnection(HttpConnectionSettings settings)
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   // A large answer comes in reads of 100 KiB, as curl itself takes them, not of 16 KiB.
   curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 100L * 1024);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, settings_.timeout_ms);
-  // The time-out is one of silence, not of the whole transfer: a long download that keeps
-  // moving is not cut.
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, std::max(1L, settings_.timeout_ms / 1000));
+  if (settings_.timeout_ms > 0) {
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, settings_.timeout_ms);
+    // The time-out is one of silence, not of the whole transfer: a long download that keeps
+    // moving is not cut.
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, std::max(1L, settings_.timeout_ms / 1000));
+  }
   if (settings_.accept_any_certificate) {
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
@@ -112,6 +114,8 @@ HttpConnection::HttpConnection(HttpConnectionSettings settings)
       if (proxy.ends_with(':')) proxy.pop_back();
       curl_easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
       curl_easy_setopt(c, CURLOPT_PROXYPORT, kHttpDefaultPort);
+      // The settings' proxy for every host: the environment's no_proxy is not theirs.
+      curl_easy_setopt(c, CURLOPT_NOPROXY, "");
       break;
     }
   }

@@ -9,6 +9,7 @@
 #include "platform/ascii_text.h"
 #include "platform/http_connection.h"
 #include "platform/outcome.h"
+#include "platform/proxy_option_win.h"
 #include "platform/url.h"
 #include "platform/wide_text_win.h"
 
@@ -42,7 +43,9 @@ std::string ErrorText(DWORD code) {
     DWORD size = 0;
     InternetGetLastResponseInfoW(&server_error, nullptr, &size);
     std::wstring words(size + 1, L'\0');
-    if (size > 0 && InternetGetLastResponseInfoW(&server_error, words.data(), &size)) {
+    DWORD room = size + 1;  // the terminator's place too, which the length may leave out
+    if (size > 0 && InternetGetLastResponseInfoW(&server_error, words.data(), &room)) {
+      size = room;
       words.resize(size);
       reason += ": " + std::string(TrimBlanksAndControls(std::string_view(Narrow(words))));
     }
@@ -289,22 +292,11 @@ std::string HttpConnection::ProxyUsedFor(const std::string& url) const {
     case ProxyRule::kSystem:
       break;
   }
-  // INTERNET_PROXY_INFO as the wide-character query fills it.
-  struct ProxyInfo {
-    DWORD access_type;
-    const wchar_t* proxy;
-    const wchar_t* bypass;
-  };
-  alignas(ProxyInfo) unsigned char buffer[4096];
-  DWORD size = sizeof buffer;
   const std::optional<UrlParts> parts = ParseUrl(url);
-  if (!handles_->session || !parts ||
-      !InternetQueryOptionW(handles_->session.get(), INTERNET_OPTION_PROXY, buffer, &size)) {
-    return {};
-  }
-  const auto* info = reinterpret_cast<const ProxyInfo*>(buffer);
-  if (info->access_type != INTERNET_OPEN_TYPE_PROXY || info->proxy == nullptr) return {};
-  const std::string proxy = ProxyOfList(Narrow(info->proxy), parts->scheme);
+  if (!handles_->session || !parts) return {};
+  const std::optional<WinInetProxyInfo> info = QueryProxyOption(handles_->session.get());
+  if (!info || info->access_type != INTERNET_OPEN_TYPE_PROXY) return {};
+  const std::string proxy = ProxyOfList(info->proxy_list, parts->scheme);
   return proxy.empty() ? std::string() : ProxyWithPort(proxy);
 }
 

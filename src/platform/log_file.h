@@ -5,7 +5,8 @@
 #include <string_view>
 
 // What the run log (run_log.cpp) needs of the system, in run_log_posix.cpp and
-// run_log_win.cpp: its file, opened for appending and readable by its owner only. Not
+// run_log_win.cpp: its file, opened for appending (on Linux readable by its owner only, on
+// Windows under the access rules of the user's application data). Not
 // thread-safe: the run log holds its lock around every call.
 namespace xamu::platform {
 

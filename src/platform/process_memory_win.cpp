@@ -44,8 +44,9 @@ bool ResetPeakResident() {
 // (VirtualAlloc with MEM_LARGE_PAGES): a buffer that exists already cannot be moved to them.
 void PreferHugePages(const void* /*data*/, std::size_t /*size*/) {}
 
-// Windows 7, the oldest system the launcher runs on, has no call that maps a range ahead
-// (PrefetchVirtualMemory came with Windows 8): the pages are mapped at their first write.
+// Windows has no call that maps fresh memory ahead (PrefetchVirtualMemory reads in pages
+// whose content lies somewhere, a file's or the page file's): each page is mapped at its
+// first write.
 void MapPagesNow(const void* /*data*/, std::size_t /*size*/) {}
 
 // The heap of Windows hands large blocks (from about 512 KiB on) straight from the system

@@ -44,8 +44,9 @@ ProgramKind KindOfProgram(const std::string& program);
 std::string WineProgram();
 
 // Starts `program` with one argument, `argument`, in a new process group (on Linux a new
-// session), inheriting the environment, the current folder and the standard streams but no
-// other descriptor or handle; it is not waited for. On Windows the command line is the
+// session), inheriting the environment and the current folder, on Linux the standard streams
+// too, but no other descriptor or handle (on Windows none: a console program gets the
+// console's own streams); it is not waited for. On Windows the command line is the
 // program's path, one space and the argument, the path unquoted whatever it holds, as the
 // main application has always been given it. On Linux the program gets exactly that one
 // argument, and a Windows executable is started through WineProgram with the same one

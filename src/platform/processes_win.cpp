@@ -7,6 +7,7 @@
 #include "platform/ascii_text.h"
 #include "platform/paths.h"
 #include "platform/processes.h"
+#include "platform/system_path_win.h"
 #include "platform/wide_text_win.h"
 
 namespace xamu::platform {
@@ -86,7 +87,7 @@ int CurrentProcessId() {
 }
 
 ProgramKind KindOfProgram(const std::string& program) {
-  const OwnedHandle file = Own(CreateFileW(Wide(program).c_str(), GENERIC_READ,
+  const OwnedHandle file = Own(CreateFileW(SystemPath(program).c_str(), GENERIC_READ,
                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                            nullptr, OPEN_EXISTING, 0, nullptr));
   if (!file) return ProgramKind::kMissing;

@@ -1,11 +1,8 @@
-#include "platform/windows_api_win.h"
-// After windows.h, which it needs.
-#include <wininet.h>
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "platform/proxy_option_win.h"
 #include "platform/system_proxy.h"
 #include "platform/wide_text_win.h"
 
@@ -42,9 +39,13 @@ void PrepareSystemProxy() {}
 
 std::optional<WinInetProxyInfo> QuerySystemProxy(const std::string& /*url*/) {
   // WinINet names one list for every address: the address asked for changes nothing.
+  return QueryProxyOption(nullptr);
+}
+
+std::optional<WinInetProxyInfo> QueryProxyOption(HINTERNET internet) {
   std::vector<std::uint8_t> answer(kAnswerRoom);
   DWORD size = kAnswerRoom;
-  if (!InternetQueryOptionW(nullptr, INTERNET_OPTION_PROXY, answer.data(), &size))
+  if (!InternetQueryOptionW(internet, INTERNET_OPTION_PROXY, answer.data(), &size))
     return std::nullopt;
   INTERNET_PROXY_INFO info{};
   std::memcpy(&info, answer.data(), std::min<std::size_t>(sizeof info, answer.size()));

@@ -43,6 +43,9 @@ class BackgroundProcess {
 
  private:
   int pid_ = -1;
+#ifdef _WIN32
+  void* handle_ = nullptr;  // the process, held so that its id cannot go to another
+#endif
 };
 
 }  // namespace xamu::testing

@@ -146,27 +146,20 @@ BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv) {
     throw std::runtime_error("cannot start " + argv[0]);
   }
   CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  handle_ = process.hProcess;
   pid_ = static_cast<int>(process.dwProcessId);
 }
 
 void BackgroundProcess::ReapIfExited() {
-  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid_));
-  if (process == nullptr) {
-    pid_ = -1;
-    return;
-  }
-  if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) pid_ = -1;
-  CloseHandle(process);
+  if (pid_ > 0 && WaitForSingleObject(handle_, 0) == WAIT_OBJECT_0) pid_ = -1;
 }
 
 BackgroundProcess::~BackgroundProcess() {
-  if (pid_ <= 0) return;
-  HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, static_cast<DWORD>(pid_));
-  if (process == nullptr) return;
-  TerminateProcess(process, 1);
-  WaitForSingleObject(process, INFINITE);
-  CloseHandle(process);
+  if (pid_ > 0) {
+    TerminateProcess(handle_, 1);
+    WaitForSingleObject(handle_, INFINITE);
+  }
+  if (handle_ != nullptr) CloseHandle(handle_);
 }
 
 std::string UnixPathOf(const std::string& windows_path) {

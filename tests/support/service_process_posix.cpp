@@ -42,6 +42,7 @@ ServiceProcess::~ServiceProcess() {
 }
 
 int ServiceProcess::Stop(int signal) {
+  if (pid_ <= 0) return -1;  // stopped already: kill(-1) would signal every process
   kill(pid_, signal);
   int status = 0;
   waitpid(pid_, &status, 0);

@@ -72,8 +72,9 @@ ServiceProcess::ServiceProcess(const std::string& binary, const std::vector<std:
   std::string command = ShellWord(binary);
   for (const std::string& arg : args) command += " " + ShellWord(AsLinuxArgument(arg));
   const std::string unix_stem = UnixPathOf(stem);
-  RunShell(command + " > " + unix_stem + ".out 2>/dev/null & echo $! > " + unix_stem +
-           ".pid; wait $!; echo $? > " + unix_stem + ".code");
+  RunShell(command + " > " + ShellWord(unix_stem + ".out") + " 2>/dev/null & echo $! > " +
+           ShellWord(unix_stem + ".pid") + "; wait $!; echo $? > " +
+           ShellWord(unix_stem + ".code"));
   const std::string pid = FirstLineOf(stem + ".pid");
   if (pid.empty()) throw std::runtime_error("cannot start xamu-service");
   pid_ = std::stoi(pid);
@@ -86,6 +87,7 @@ ServiceProcess::~ServiceProcess() {
 }
 
 int ServiceProcess::Stop(int signal) {
+  if (pid_ <= 0) return -1;  // stopped already: no process id to signal
   RunShell("kill -" + std::to_string(signal) + " " + std::to_string(pid_));
   pid_ = -1;
   const std::string code = FirstLineOf(code_file_);
