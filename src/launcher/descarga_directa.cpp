@@ -28,7 +28,10 @@ std::string ProxyAddress(const ProxyValues& valores) {
   } catch (const std::exception&) {
     throw EDescargaDirecta("'" + port + "' is not a valid integer value");
   }
-  return valores.host.empty() ? "" : valores.host + ":" + std::to_string(value);
+  if (valores.host.empty()) return "";
+  // An IPv6 address names its port after brackets, so that its own colons stay its own.
+  const bool ipv6 = valores.host.find(':') != std::string::npos && !valores.host.starts_with('[');
+  return (ipv6 ? "[" + valores.host + "]" : valores.host) + ":" + std::to_string(value);
 }
 
 }  // namespace

@@ -47,6 +47,30 @@ TEST_F(DescargaDirecta, AProxyNamedWithoutAPortIsReachedOnHttpsPort) {
   EXPECT_EQ(target, "http://xamu.invalid/Programas/XamuWEB.exe");
 }
 
+// A proxy named by its IPv6 address: its port goes after brackets, not after its own colons.
+TEST_F(DescargaDirecta, AProxyNamedByAnIpv6AddressIsReachedOnItsPort) {
+  httplib::Server proxy;
+  const int port = proxy.bind_to_any_port("::1");
+  if (port <= 0) GTEST_SKIP() << "no IPv6 loopback here";
+  std::thread serving([&] { proxy.listen_after_bind(); });
+  std::string target;
+  proxy.Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
+    target = req.target;
+    res.set_content("MZ programa", "application/octet-stream");
+  });
+  while (!proxy.is_running()) std::this_thread::yield();
+  ServiceSettings settings;
+  settings.Proxy = "::1";
+  settings.PortProxy = std::to_string(port);
+  MemoryStream buffer;
+  EXPECT_NO_THROW(
+      DescargarDirecto("http://xamu.invalid/Programas/XamuWEB.exe", settings, buffer, {}));
+  proxy.stop();
+  serving.join();
+  EXPECT_EQ(Text(buffer), "MZ programa");
+  EXPECT_EQ(target, "http://xamu.invalid/Programas/XamuWEB.exe");
+}
+
 std::size_t OpenDescriptors() {
   const std::filesystem::directory_iterator fds("/proc/self/fd");
   return static_cast<std::size_t>(std::distance(fds, std::filesystem::directory_iterator()));
