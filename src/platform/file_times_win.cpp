@@ -4,6 +4,7 @@
 
 #include "platform/file_times.h"
 #include "platform/local_time.h"
+#include "platform/owned_handle_win.h"
 #include "platform/system_path_win.h"
 
 namespace xamu::platform {
@@ -12,24 +13,18 @@ namespace {
 constexpr std::uint64_t kTicksPerMillisecond = 10'000;
 constexpr std::uint64_t kTicksPerSecond = 1000 * kTicksPerMillisecond;
 
-// Closes a handle on every path.
-struct HandleCloser {
-  void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using FileHandle = std::unique_ptr<void, HandleCloser>;
-
 // A folder is opened too (FILE_FLAG_BACKUP_SEMANTICS), as its times are read and set alike.
-FileHandle Open(const std::string& path, DWORD access) {
+OwnedHandle Open(const std::string& path, DWORD access) {
   HANDLE handle = CreateFileW(SystemPath(path).c_str(), access,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  return FileHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+  return Own(handle);
 }
 
 }  // namespace
 
 std::optional<double> LastWriteTime(const std::string& path) {
-  const FileHandle file = Open(path, FILE_READ_ATTRIBUTES);
+  const OwnedHandle file = Open(path, FILE_READ_ATTRIBUTES);
   FILETIME written{};
   if (!file || !GetFileTime(file.get(), nullptr, nullptr, &written)) return std::nullopt;
   const std::uint64_t ticks = (std::uint64_t{written.dwHighDateTime} << 32) | written.dwLowDateTime;
@@ -42,7 +37,7 @@ Outcome SetLastWriteTime(const std::string& path, double date) {
   const std::uint64_t ticks = UnixSecondsToFileTime(LocalToUnixSeconds(local)) +
                               static_cast<std::uint64_t>(local.millisecond) * kTicksPerMillisecond;
   const FILETIME when{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-  const FileHandle file = Open(path, FILE_WRITE_ATTRIBUTES);
+  const OwnedHandle file = Open(path, FILE_WRITE_ATTRIBUTES);
   if (!file) return Outcome::FromSystemError();
   return OutcomeOf(SetFileTime(file.get(), nullptr, &when, &when) != 0);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/ascii_text.h"
+#include "platform/owned_handle_win.h"
 #include "platform/paths.h"
 #include "platform/processes.h"
 #include "platform/system_path_win.h"
@@ -12,16 +13,6 @@
 
 namespace xamu::platform {
 namespace {
-
-// Closes a handle on every path.
-struct HandleCloser {
-  void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using OwnedHandle = std::unique_ptr<void, HandleCloser>;
-
-OwnedHandle Own(HANDLE handle) {
-  return OwnedHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
-}
 
 // The whole path of the process's executable, and when it started; what cannot be read
 // (another user's process, one that has ended) stays empty.
