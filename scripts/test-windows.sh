@@ -21,6 +21,7 @@ cmake --build build-windows
 # A Wine prefix of the build's own, its server and services started before CTest: started by
 # the first test instead, they would inherit CTest's pipes and CTest would wait for them.
 export WINEPREFIX="$PWD/build-windows/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$WINEPREFIX"  # the server starts only in a folder that is there
 wineserver -p
 wine cmd /c exit
 trap 'wineserver -k || true' EXIT
