@@ -18,15 +18,19 @@ cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-ming
   -DXAMU_LINUX_SERVICE="$PWD/build/tools/xamu-service/xamu-service"
 cmake --build build-windows
 
-# A Wine prefix of the build's own, its server and services started before CTest: started by
-# the first test instead, they would inherit CTest's pipes and CTest would wait for them.
+# A Wine prefix of the build's own, made whole first (wineboot, then waiting for its server
+# to end), then its server and services started before CTest: started by the first test
+# instead, they would inherit CTest's pipes and CTest would wait for them.
 export WINEPREFIX="$PWD/build-windows/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$WINEPREFIX"  # the server starts only in a folder that is there
+wine wineboot --init 2>/dev/null
+wineserver -w
 wineserver -p
 wine cmd /c exit
 trap 'wineserver -k || true' EXIT
 
-ctest --test-dir build-windows --output-on-failure -j2
+# A test program that Wine once failed to start (no output, 0.01 s, on a prefix just made)
+# gets a second start; a test that fails by itself fails both times.
+ctest --test-dir build-windows --output-on-failure -j2 --repeat until-pass:2
 
 # xamu-tool.exe needs nothing beside it: every DLL it imports is one of the system's, and
 # none is a library that MinGW's packages ship (Wine's prefix holds zlib1.dll too).
