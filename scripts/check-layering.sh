@@ -29,12 +29,9 @@ while IFS= read -r file; do
       failures=$((failures + 1))
     fi
   done < <(sed -n 's/^#include "\([a-z_]*\/[^"]*\)".*/\1/p' "$file")
-  # The Qt widgets are the only part of src/ allowed to include Qt: the windows in ui/, and
-  # the launcher's main window, the wiring of its behaviour to it (lanzador_qt) and its
-  # program.
-  if [[ "$file" != src/ui/* && "$file" != src/launcher/frm_autenticacion.* &&
-    "$file" != src/launcher/lanzador_qt.* && "$file" != src/launcher/main.cpp ]] &&
-    grep -q '^#include <Q' "$file"; then
+  # The Qt widgets are the only part of src/ allowed to include Qt: the windows, the
+  # launcher's main window and its program in ui/qt.
+  if [[ "$file" != src/ui/qt/* ]] && grep -q '^#include <Q' "$file"; then
     echo "layering: $file includes Qt outside the windows"
     failures=$((failures + 1))
   fi
@@ -63,8 +60,8 @@ only '<lzma/' 'src/encoding/seven_zip_writer\.cpp'
 only '<archive(_entry)?\.h>' 'src/encoding/seven_zip_other_forms_posix\.cpp'
 only '<proxy\.h>' 'src/platform/system_proxy_posix\.cpp'
 only '<zlib\.h>' 'src/encoding/(crc32|zlib_codec)\.cpp'
-only '<(windows|wininet|winhttp|winsock2|ws2tcpip|tlhelp32|shellapi|shlobj|objbase|xmllite)\.h>' \
-  'src/.*_win\.(cpp|h)'
+only '<(windows|wininet|winhttp|winsock2|ws2tcpip|tlhelp32|shellapi|shlobj|objbase|xmllite|commctrl|oleacc|shellscalingapi)\.h>' \
+  'src/.*_win\.(cpp|h)|src/ui/win/.*'
 only '<(unistd|dirent|spawn|dlfcn|glob|netdb|pwd|langinfo|mntent|malloc|pthread|signal|sys/[a-z_]+|netinet/[a-z_]+|arpa/[a-z_]+)\.h>' \
   'src/.*_posix\.(cpp|h)'
 

@@ -8,6 +8,7 @@
 #include "encoding/writer.h"
 #include "platform/ascii_text.h"
 #include "ui/codigos.h"
+#include "ui/idioma_sistema.h"
 
 namespace xamu::ui {
 namespace {
@@ -19,7 +20,50 @@ std::u16string Trimmed(std::u16string_view text) {
 // The codes the form shows as the bare code line; any other is stored or ignored silently.
 constexpr std::uint16_t kCodigosMostrados[] = {63, 67, 68, 69, 72};
 
+constexpr TextosDatosUsuario kEspanol = {"Datos usuario",
+                                         "Nombre empresa",
+                                         "Nombre usuario",
+                                         "Dirección",
+                                         "Teléfonos",
+                                         "Código país",
+                                         "Código área",
+                                         "Fax",
+                                         "Fecha de registro",
+                                         "Email",
+                                         "Ok",
+                                         "Salir",
+                                         "¿Está seguro que desea salir?",
+                                         "Aviso: no se pudo cargar la información"};
+constexpr TextosDatosUsuario kIngles = {"User information",
+                                        "Company name",
+                                        "User name",
+                                        "Address",
+                                        "Phone number",
+                                        "Country code",
+                                        "Area code",
+                                        "Fax",
+                                        "Registration date",
+                                        "Email",
+                                        "Ok",
+                                        "Exit",
+                                        "Are you sure you want to quit?",
+                                        "Notice: Could not upload the information"};
+
 }  // namespace
+
+const TextosDatosUsuario& TextosDelSistema() {
+  return SistemaEnEspanol() ? kEspanol : kIngles;
+}
+
+std::optional<CampoUsuario> CampoRequeridoVacio(const std::array<std::u16string, 8>& campos) {
+  for (const CampoUsuario requerido :
+       {kNombre, kDireccion, kCodigoPais, kCodigoArea, kTelefono1, kEmail}) {
+    if (platform::TrimBlanksAndControls(std::u16string_view(campos[requerido])).empty()) {
+      return requerido;
+    }
+  }
+  return std::nullopt;
+}
 
 std::optional<UserRecord> ReadUserRecord(TipoArregloByte& arreglo) {
   try {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "encoding/memory_stream.h"
 #include "service/clientes.h"
@@ -58,6 +59,39 @@ struct UserRecordSession {
 std::optional<DatosAviso> SendUserRecordUpdate(
     const std::function<std::unique_ptr<IAutenticacionNEW>()>& crear_cliente,
     const UserRecordSession& sesion, TipoArregloByte update);
+
+// The form's captions and its two messages, in the operating system's language.
+struct TextosDatosUsuario {
+  const char* caption;
+  const char* lblNombreEmpresa;
+  const char* lblNombreUsuario;
+  const char* lblDireccion;
+  const char* lblTelefonos;
+  const char* lblCodigoPais;
+  const char* lblCodigoArea;
+  const char* lblFax;
+  const char* lblFechaRegistro;
+  const char* lblEmail;
+  const char* btnAceptar;
+  const char* btnSalir;
+  const char* pregunta_salir;  // the exit question
+  const char* falla_carga;     // the record could not be read
+};
+const TextosDatosUsuario& TextosDelSistema();
+
+// What the filtered edits take besides Backspace: the two codes digits only, the telephones
+// and the fax digits, full stop, hyphen and space.
+inline constexpr std::u16string_view kDigitos = u"0123456789";
+inline constexpr std::u16string_view kTelefono = u"0123456789.- ";
+// Whether a filtered edit keeps the typed character; every other one is discarded, control
+// characters included, so that the clipboard's shortcuts do nothing there.
+constexpr bool TeclaAdmitida(std::u16string_view permitidos, char16_t tecla) {
+  return tecla == u'\b' || permitidos.find(tecla) != std::u16string_view::npos;
+}
+
+// The first of the required fields (name, address, both codes, first telephone, e-mail, in
+// this order) that is empty once trimmed; the form puts the focus there and says so.
+std::optional<CampoUsuario> CampoRequeridoVacio(const std::array<std::u16string, 8>& campos);
 
 // The form's modal results.
 inline constexpr int kResultadoOk = 1;        // Ok ran to its end, stored or not

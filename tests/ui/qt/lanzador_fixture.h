@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "launcher/lanzador_qt.h"
 #include "support/no_system_proxy.h"
 #include "support/service_process.h"
 #include "support/temp_dir.h"
 #include "ui/custom_dialog.h"
-#include "ui/frm_actualizacion_datos_usuarios.h"
-#include "ui/frm_mensaje_error.h"
-#include "ui/qt_app.h"
+#include "ui/qt/frm_actualizacion_datos_usuarios.h"
+#include "ui/qt/frm_mensaje_error.h"
+#include "ui/qt/lanzador_qt.h"
+#include "ui/qt/qt_app.h"
 
 namespace xamu::testing {
 

@@ -1,7 +1,7 @@
 // The launcher's main window as real widgets on the offscreen platform: its layout, its
 // captions in both languages, the offer's choices, its keys and hooks, and a worker's notice
 // while its timer ticks. Each state is also saved as a PNG under the build folder.
-#include "launcher/frm_autenticacion.h"
+#include "ui/qt/frm_autenticacion.h"
 
 #include <QAccessible>
 #include <QFrame>
@@ -19,8 +19,8 @@
 #include <gtest/gtest.h>
 
 #include "ui/codigos.h"
-#include "ui/interfaz_qt.h"
-#include "ui/qt_app.h"
+#include "ui/qt/interfaz_qt.h"
+#include "ui/qt/qt_app.h"
 
 namespace xamu {
 namespace {

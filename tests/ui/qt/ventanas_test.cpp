@@ -10,11 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "ui/custom_dialog.h"
-#include "ui/frm_mensaje_error.h"
-#include "ui/imagenes.h"
-#include "ui/interfaz_qt.h"
-#include "ui/qt_app.h"
-#include "ui/traducciones.h"
+#include "ui/dialogos.h"
+#include "ui/qt/frm_mensaje_error.h"
+#include "ui/qt/imagenes.h"
+#include "ui/qt/interfaz_qt.h"
+#include "ui/qt/qt_app.h"
+#include "ui/qt/traducciones.h"
 
 namespace xamu::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/edicion_filtrada.h"
+#include "ui/qt/edicion_filtrada.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -8,8 +8,10 @@
 
 namespace xamu::ui {
 
-EdicionFiltrada::EdicionFiltrada(QString permitidos, QWidget* parent)
-    : QLineEdit(parent), permitidos_(std::move(permitidos)) {
+EdicionFiltrada::EdicionFiltrada(std::u16string_view permitidos, QWidget* parent)
+    : QLineEdit(parent),
+      permitidos_(
+          QString::fromUtf16(permitidos.data(), static_cast<qsizetype>(permitidos.size()))) {
   setAcceptDrops(false);
 }
 

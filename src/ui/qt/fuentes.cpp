@@ -1,4 +1,4 @@
-#include "ui/fuentes.h"
+#include "ui/qt/fuentes.h"
 
 #include <QFont>
 

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QString>
+#include <string_view>
 
 namespace xamu::ui {
 
@@ -11,7 +12,7 @@ namespace xamu::ui {
 // caret and deleting still work.
 class EdicionFiltrada : public QLineEdit {
  public:
-  EdicionFiltrada(QString permitidos, QWidget* parent);
+  EdicionFiltrada(std::u16string_view permitidos, QWidget* parent);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

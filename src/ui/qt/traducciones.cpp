@@ -1,4 +1,4 @@
-#include "ui/traducciones.h"
+#include "ui/qt/traducciones.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

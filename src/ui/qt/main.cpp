@@ -7,16 +7,16 @@
 
 #include "launcher/estado_lanzador.h"
 #include "launcher/interfaz_registrada.h"
-#include "launcher/lanzador_qt.h"
 #include "platform/environment.h"
 #include "platform/process_memory.h"
 #include "platform/run_log.h"
 #include "platform/system_proxy.h"
 #include "platform/version.h"
 #include "ui/desatendido.h"
-#include "ui/fuentes.h"
-#include "ui/imagenes.h"
-#include "ui/traducciones.h"
+#include "ui/qt/fuentes.h"
+#include "ui/qt/imagenes.h"
+#include "ui/qt/lanzador_qt.h"
+#include "ui/qt/traducciones.h"
 
 namespace {
 

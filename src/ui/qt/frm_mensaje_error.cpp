@@ -1,5 +1,4 @@
-#include "ui/frm_mensaje_error.h"
-#include "ui/desatendido.h"
+#include "ui/qt/frm_mensaje_error.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -8,9 +7,11 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include "ui/fuentes.h"
-#include "ui/imagenes.h"
-#include "ui/ventana.h"
+#include "ui/desatendido.h"
+#include "ui/dialogos.h"
+#include "ui/qt/fuentes.h"
+#include "ui/qt/imagenes.h"
+#include "ui/qt/ventana.h"
 
 namespace xamu::ui {
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "launcher/estado_lanzador.h"
-#include "launcher/frm_autenticacion.h"
 #include "launcher/interfaz_registrada.h"
 #include "launcher/lanzador.h"
-#include "ui/interfaz_qt.h"
+#include "ui/qt/frm_autenticacion.h"
+#include "ui/qt/interfaz_qt.h"
 
 namespace xamu {
 

@@ -1,4 +1,4 @@
-#include "launcher/frm_autenticacion.h"
+#include "ui/qt/frm_autenticacion.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -15,49 +15,21 @@
 #include <QTimer>
 
 #include "ui/codigos.h"
-#include "ui/cursor.h"
 #include "ui/custom_dialog.h"
 #include "ui/desatendido.h"
-#include "ui/frm_actualizacion_datos_usuarios.h"
-#include "ui/imagenes.h"
+#include "ui/dialogos.h"
 #include "ui/interfaz_usuario.h"
-#include "ui/ventana.h"
+#include "ui/qt/cursor.h"
+#include "ui/qt/imagenes.h"
+#include "ui/qt/ventana.h"
+#include "ui/titulos_lanzador.h"
 
 namespace xamu {
 namespace {
 
-constexpr const char* kCaption = "XAMU Web";
 constexpr const char* kFuente = "MS Sans Serif";
 constexpr int kAlturaFuente = 11;        // pixels
 constexpr int kAlturaFuenteGrande = 13;  // the offer's title, choices and download text
-
-struct Titulos {
-  const char* Label1;
-  const char* btnSalir;
-  const char* btnContinuar;
-  const char* Label4;
-  const char* rbActualizarTodo;
-  const char* rbActualizarFaltantes;
-  const char* rbNoActualizar;
-  const char* ProgressBar1;  // for screen readers; the bar shows no text
-};
-
-constexpr Titulos kEspanol = {"Cargando XAMU.\nPor favor espere...",
-                              "Cancelar",
-                              "Aceptar",
-                              "XAMUweb tiene actualizaciones disponibles para descargar",
-                              "Actualizar todo (Recomendado)",
-                              "Actualizar faltantes",
-                              "No actualizar",
-                              "Progreso"};
-constexpr Titulos kIngles = {"Loading XAMU.\nPlease wait...",
-                             "Cancel",
-                             "OK",
-                             "New updates are available for download",
-                             "Update All (Recommended)",
-                             "Update missing",
-                             "No update",
-                             "Progress"};
 
 QFont Fuente(int pixels) {
   QFont font(kFuente);
@@ -93,7 +65,7 @@ TfrmAutenticacion::TfrmAutenticacion() {
   // A fixed dialog-style window: a title bar without buttons or system menu.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  setWindowTitle(kCaption);
+  setWindowTitle(ui::kCaptionLanzador);
   setFixedSize(504, 224);
   setFont(Fuente(kAlturaFuente));
   ui::PintarFondo(*this, ui::kFondoVentanas);
@@ -216,13 +188,11 @@ void TfrmAutenticacion::ErrorInesperado(const std::string& texto) {
 }
 
 int TfrmAutenticacion::ActualizarDatosUsuario(ui::EntornoDatosUsuario entorno) {
-  ui::TerminarSiDesatendido("user data form", "the user's record is to be checked");
-  ui::TfrmActualizacionDatosUsuarios form(std::move(entorno));
-  return form.exec();
+  return ui::MostrarDatosUsuario(std::move(entorno));
 }
 
 void TfrmAutenticacion::EstablecerTitulos(std::uint8_t Idioma) {
-  const Titulos t = PorIdioma(Idioma, kEspanol, kIngles);
+  const ui::TitulosLanzador& t = ui::TitulosPorIdioma(Idioma);
   Label1->setText(QString::fromUtf8(t.Label1));
   btnSalir->setText(QString::fromUtf8(t.btnSalir));
   btnContinuar->setText(QString::fromUtf8(t.btnContinuar));

@@ -40,8 +40,4 @@ class TfrmMensajeError : public QDialog {
   DatosAviso aviso_;
 };
 
-// Shows the notice modally on the calling thread, which must be the user-interface thread,
-// and returns once it is closed.
-void MostrarAvisoEnVentana(const TMensajes& mensajes, const DatosAviso& aviso);
-
 }  // namespace xamu::ui

@@ -1,4 +1,4 @@
-#include "ui/frm_actualizacion_datos_usuarios.h"
+#include "ui/qt/frm_actualizacion_datos_usuarios.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -8,71 +8,18 @@
 #include <QMetaObject>
 #include <QPushButton>
 
-#include "platform/ascii_text.h"
 #include "platform/local_time.h"
-#include "ui/cursor.h"
 #include "ui/custom_dialog.h"
-#include "ui/edicion_filtrada.h"
-#include "ui/fuentes.h"
-#include "ui/idioma_sistema.h"
-#include "ui/imagenes.h"
-#include "ui/ventana.h"
+#include "ui/desatendido.h"
+#include "ui/dialogos.h"
+#include "ui/qt/cursor.h"
+#include "ui/qt/edicion_filtrada.h"
+#include "ui/qt/fuentes.h"
+#include "ui/qt/imagenes.h"
+#include "ui/qt/ventana.h"
 
 namespace xamu::ui {
 namespace {
-
-struct Textos {
-  const char* caption;
-  const char* lblNombreEmpresa;
-  const char* lblNombreUsuario;
-  const char* lblDireccion;
-  const char* lblTelefonos;
-  const char* lblCodigoPais;
-  const char* lblCodigoArea;
-  const char* lblFax;
-  const char* lblFechaRegistro;
-  const char* lblEmail;
-  const char* btnAceptar;
-  const char* btnSalir;
-  const char* pregunta_salir;
-  const char* falla_carga;
-};
-
-constexpr Textos kEspanol = {"Datos usuario",
-                             "Nombre empresa",
-                             "Nombre usuario",
-                             "Dirección",
-                             "Teléfonos",
-                             "Código país",
-                             "Código área",
-                             "Fax",
-                             "Fecha de registro",
-                             "Email",
-                             "Ok",
-                             "Salir",
-                             "¿Está seguro que desea salir?",
-                             "Aviso: no se pudo cargar la información"};
-constexpr Textos kIngles = {"User information",
-                            "Company name",
-                            "User name",
-                            "Address",
-                            "Phone number",
-                            "Country code",
-                            "Area code",
-                            "Fax",
-                            "Registration date",
-                            "Email",
-                            "Ok",
-                            "Exit",
-                            "Are you sure you want to quit?",
-                            "Notice: Could not upload the information"};
-
-const Textos& TextosDelSistema() {
-  return SistemaEnEspanol() ? kEspanol : kIngles;
-}
-
-constexpr const char* kDigitos = "0123456789";
-constexpr const char* kTelefono = "0123456789.- ";
 
 QLabel* Etiqueta(QWidget* parent, int left, int top) {
   auto* label = new QLabel(parent);
@@ -145,7 +92,7 @@ TfrmActualizacionDatosUsuarios::TfrmActualizacionDatosUsuarios(EntornoDatosUsuar
 
 void TfrmActualizacionDatosUsuarios::Crear() {
   CursorEspera();
-  const Textos& t = TextosDelSistema();
+  const TextosDatosUsuario& t = TextosDelSistema();
   setWindowTitle(QString::fromUtf8(t.caption));
   const std::pair<QLabel*, const char*> captions[] = {{lblNombreEmpresa, t.lblNombreEmpresa},
                                                       {lblNombreUsuario, t.lblNombreUsuario},
@@ -210,21 +157,15 @@ void TfrmActualizacionDatosUsuarios::paintEvent(QPaintEvent* event) {
 void TfrmActualizacionDatosUsuarios::btnAceptarClick() {
   CursorEspera();
   const auto campos = Campos();
-  for (const CampoUsuario requerido :
-       {kNombre, kDireccion, kCodigoPais, kCodigoArea, kTelefono1, kEmail}) {
-    QLineEdit* campo = campos[requerido];
-    if (!platform::TrimBlanksAndControls(std::u16string_view(campo->text().toStdU16String()))
-             .empty()) {
-      continue;
-    }
-    campo->setFocus();
+  std::array<std::u16string, 8> textos;
+  for (std::size_t i = 0; i < textos.size(); ++i) textos[i] = campos[i]->text().toStdU16String();
+  if (const std::optional<CampoUsuario> vacio = CampoRequeridoVacio(textos)) {
+    campos[*vacio]->setFocus();
     CursorNormal();
     TCustomDialog::MessageDlg(entorno_.Mensajes.InformacionRequerida, TMsgDlgType::mtError,
                               {TMsgDlgBtn::mbOK});
     return;
   }
-  std::array<std::u16string, 8> textos;
-  for (std::size_t i = 0; i < textos.size(); ++i) textos[i] = campos[i]->text().toStdU16String();
   const std::optional<DatosAviso> aviso = SendUserRecordUpdate(
       entorno_.CrearClienteAutenticacion, entorno_.Sesion,
       WriteUserRecordUpdate(entorno_.Sesion.IDCliente, entorno_.Sesion.IDUsuario, textos));
@@ -239,6 +180,16 @@ void TfrmActualizacionDatosUsuarios::btnSalirClick() {
       this, QApplication::applicationDisplayName(),
       QString::fromUtf8(TextosDelSistema().pregunta_salir), QMessageBox::Yes | QMessageBox::No);
   done(respuesta == QMessageBox::Yes ? kResultadoCancelar : kResultadoCerrar);
+}
+
+}  // namespace xamu::ui
+
+namespace xamu::ui {
+
+int MostrarDatosUsuario(EntornoDatosUsuario entorno) {
+  TerminarSiDesatendido("user data form", "the user's record is to be checked");
+  TfrmActualizacionDatosUsuarios form(std::move(entorno));
+  return form.exec();
 }
 
 }  // namespace xamu::ui

@@ -1,4 +1,4 @@
-#include "ui/imagenes.h"
+#include "ui/qt/imagenes.h"
 
 #include <QPainter>
 #include <QPainterPath>

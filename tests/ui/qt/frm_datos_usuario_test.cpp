@@ -27,8 +27,8 @@
 #include "support/service_process.h"
 #include "support/temp_dir.h"
 #include "ui/codigos.h"
-#include "ui/frm_actualizacion_datos_usuarios.h"
-#include "ui/qt_app.h"
+#include "ui/qt/frm_actualizacion_datos_usuarios.h"
+#include "ui/qt/qt_app.h"
 #include "ui/registro_usuario_fixture.h"
 
 namespace xamu::ui {

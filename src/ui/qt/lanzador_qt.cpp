@@ -1,4 +1,4 @@
-#include "launcher/lanzador_qt.h"
+#include "ui/qt/lanzador_qt.h"
 
 #include <QCoreApplication>
 #include <cstdio>

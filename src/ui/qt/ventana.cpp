@@ -1,4 +1,4 @@
-#include "ui/ventana.h"
+#include "ui/qt/ventana.h"
 
 #include <QFontMetrics>
 #include <QPushButton>

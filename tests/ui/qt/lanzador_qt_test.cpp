@@ -1,7 +1,7 @@
 // The launcher's whole run in this process, its window driven and its modal windows
 // answered, against xamu-service: the straight path, the session's and the worker's
 // failures, the user data form, the update offer and the download of program files.
-#include "launcher/lanzador_qt.h"
+#include "ui/qt/lanzador_qt.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -10,12 +10,12 @@
 #include <regex>
 
 #include "encoding/compresion.h"
-#include "launcher/lanzador_fixture.h"
 #include "platform/file_times.h"
 #include "platform/files.h"
 #include "platform/local_time.h"
 #include "support/run_command.h"
 #include "ui/codigos.h"
+#include "ui/qt/lanzador_fixture.h"
 
 namespace xamu::testing {
 namespace {

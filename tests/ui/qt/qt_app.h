@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/fuentes.h"
+#include "ui/qt/fuentes.h"
 
 namespace xamu::testing {
 
