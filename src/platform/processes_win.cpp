@@ -1,4 +1,6 @@
 #include "platform/windows_api_win.h"
+
+#include <algorithm>
 // After windows.h, which it needs.
 #include <tlhelp32.h>
 
@@ -95,14 +97,43 @@ std::string WineProgram() {
 
 Outcome StartProcess(const std::string& program, const std::string& argument) {
   std::wstring command_line = CommandLineOf(program, argument);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION started{};
-  if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE,
-                      CREATE_NEW_PROCESS_GROUP | NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup,
-                      &started)) {
-    return Outcome::FromSystemError();
+  // The launcher's own standard streams, when it has any (a support engineer's console, a
+  // test's pipes), are the program's too, so that what a console program prints is seen; no
+  // other handle of the launcher is inherited.
+  std::vector<HANDLE> streams;
+  for (const DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    HANDLE stream = GetStdHandle(which);
+    if (stream == nullptr || stream == INVALID_HANDLE_VALUE) continue;
+    if (std::find(streams.begin(), streams.end(), stream) != streams.end()) continue;
+    if (SetHandleInformation(stream, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) {
+      streams.push_back(stream);
+    }
   }
+  SIZE_T size = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+  std::vector<unsigned char> storage(size);
+  auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage.data());
+  const bool inherit =
+      !streams.empty() && InitializeProcThreadAttributeList(attributes, 1, 0, &size) &&
+      UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, streams.data(),
+                                streams.size() * sizeof(HANDLE), nullptr, nullptr);
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  if (inherit) {
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.StartupInfo.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.StartupInfo.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    startup.lpAttributeList = attributes;
+  }
+  PROCESS_INFORMATION started{};
+  const BOOL ok = CreateProcessW(
+      nullptr, command_line.data(), nullptr, nullptr, inherit ? TRUE : FALSE,
+      CREATE_NEW_PROCESS_GROUP | NORMAL_PRIORITY_CLASS | (inherit ? EXTENDED_STARTUPINFO_PRESENT : 0),
+      nullptr, nullptr, &startup.StartupInfo, &started);
+  const Outcome outcome = ok ? Outcome() : Outcome::FromSystemError();
+  if (inherit) DeleteProcThreadAttributeList(attributes);
+  if (!ok) return outcome;
   CloseHandle(started.hThread);
   CloseHandle(started.hProcess);
   return Outcome();

@@ -1,0 +1,321 @@
+#include "ui/win/ventana_win.h"
+
+#include "platform/wide_text_win.h"
+#include "ui/custom_dialog.h"
+#include "ui/win/recursos.h"
+
+namespace xamu::ui::win {
+namespace {
+
+constexpr const wchar_t* kClaseVentana = L"XamuVentana";
+constexpr const wchar_t* kClasePanel = L"XamuPanel";
+
+bool espera = false;
+
+HINSTANCE Instancia() {
+  return GetModuleHandleW(nullptr);
+}
+
+// A panel paints the windows' grey and its edge, and hands what its controls tell their
+// parent (clicks, colours) to the window it is in.
+LRESULT CALLBACK ProcedimientoPanel(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
+  switch (mensaje) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      return SendMessageW(GetAncestor(hwnd, GA_ROOT), mensaje, w, l);
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      RECT rc;
+      GetClientRect(hwnd, &rc);
+      switch (GetWindowLongPtrW(hwnd, GWLP_USERDATA)) {
+        case 1:
+          DrawEdge(dc, &rc, BDR_RAISEDINNER, BF_RECT);
+          break;
+        case 2:
+          DrawEdge(dc, &rc, BDR_SUNKENOUTER, BF_RECT);
+          break;
+        default:
+          break;
+      }
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    default:
+      return DefWindowProcW(hwnd, mensaje, w, l);
+  }
+}
+
+void RegistrarClases(WNDPROC procedimiento_ventana) {
+  static const bool registradas = [procedimiento_ventana] {
+    INITCOMMONCONTROLSEX controles{sizeof(INITCOMMONCONTROLSEX),
+                                   ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_DATE_CLASSES};
+    InitCommonControlsEx(&controles);
+    WNDCLASSEXW clase{};
+    clase.cbSize = sizeof clase;
+    clase.hInstance = Instancia();
+    clase.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    clase.hbrBackground = CreateSolidBrush(kFondoVentanas);
+    clase.hIcon = LoadIconW(Instancia(), MAKEINTRESOURCEW(IDI_APLICACION));
+    clase.lpfnWndProc = procedimiento_ventana;
+    clase.lpszClassName = kClaseVentana;
+    RegisterClassExW(&clase);
+    clase.hIcon = nullptr;
+    clase.lpfnWndProc = ProcedimientoPanel;
+    clase.lpszClassName = kClasePanel;
+    RegisterClassExW(&clase);
+    return true;
+  }();
+  (void)registradas;
+}
+
+}  // namespace
+
+std::string TextoDe(HWND control) {
+  std::wstring texto(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+  texto.resize(static_cast<std::size_t>(
+      GetWindowTextW(control, texto.data(), static_cast<int>(texto.size()))));
+  return platform::Narrow(texto);
+}
+
+void EstablecerTexto(HWND control, std::string_view texto) {
+  SetWindowTextW(control, platform::Wide(texto).c_str());
+}
+
+void CursorEspera() {
+  espera = true;
+  SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+}
+
+void CursorNormal() {
+  espera = false;
+  SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+}
+
+bool EnEspera() {
+  return espera;
+}
+
+void ProcesarMensajes() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+Ventana::~Ventana() {
+  if (hwnd_ != nullptr) DestroyWindow(hwnd_);
+  for (FuenteDef& f : fuentes_) DeleteObject(f.hfont);
+  for (auto& [color, pincel] : pinceles_) DeleteObject(pincel);
+  for (Imagen& i : imagenes_) DestroyIcon(i.icono);
+}
+
+void Ventana::CrearVentana(const std::string& titulo, DWORD estilo, DWORD estilo_extendido,
+                           int ancho, int alto, HWND propietario) {
+  RegistrarClases(&ProcedimientoVentana);
+  dpi_ = GetDpiForSystem();
+  cliente_ = {ancho, alto};
+  RECT rect{0, 0, Escalar(ancho), Escalar(alto)};
+  AdjustWindowRectExForDpi(&rect, estilo, FALSE, estilo_extendido, dpi_);
+  RECT trabajo;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &trabajo, 0);
+  const int w = rect.right - rect.left;
+  const int h = rect.bottom - rect.top;
+  const int x = trabajo.left + (trabajo.right - trabajo.left - w) / 2;
+  const int y = trabajo.top + (trabajo.bottom - trabajo.top - h) / 2;
+  if (propietario == nullptr) propietario = GetActiveWindow();
+  CreateWindowExW(estilo_extendido, kClaseVentana, platform::Wide(titulo).c_str(), estilo, x, y, w,
+                  h, propietario, nullptr, Instancia(), this);
+  // The monitor the window ended up on may not have the system's DPI.
+  const UINT dpi = GetDpiForWindow(hwnd_);
+  if (dpi != 0 && dpi != dpi_) {
+    dpi_ = dpi;
+    rect = {0, 0, Escalar(ancho), Escalar(alto)};
+    AdjustWindowRectExForDpi(&rect, estilo, FALSE, estilo_extendido, dpi_);
+    SetWindowPos(hwnd_, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+// The window's object is handed over at creation and kept in the window's user data.
+LRESULT CALLBACK Ventana::ProcedimientoVentana(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
+  if (mensaje == WM_NCCREATE) {
+    auto* creada = static_cast<Ventana*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+    creada->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creada));
+  }
+  auto* ventana = reinterpret_cast<Ventana*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (ventana == nullptr) return DefWindowProcW(hwnd, mensaje, w, l);
+  if (mensaje == WM_NCDESTROY) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    ventana->hwnd_ = nullptr;
+    return DefWindowProcW(hwnd, mensaje, w, l);
+  }
+  return ventana->Procesar(mensaje, w, l);
+}
+
+int Ventana::Fuente(const wchar_t* cara, int altura, bool negrita) {
+  fuentes_.push_back({cara, altura, negrita});
+  CrearFuentes();
+  return static_cast<int>(fuentes_.size()) - 1;
+}
+
+void Ventana::CrearFuentes() {
+  for (FuenteDef& f : fuentes_) {
+    if (f.hfont != nullptr) DeleteObject(f.hfont);
+    f.hfont = CreateFontW(-Escalar(f.altura), 0, 0, 0, f.negrita ? FW_BOLD : FW_NORMAL, FALSE,
+                          FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                          DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, f.cara.c_str());
+  }
+}
+
+HWND Ventana::Control(const wchar_t* clase, std::string_view texto, DWORD estilo, int x, int y,
+                      int ancho, int alto, int fuente, HWND padre, int id,
+                      DWORD estilo_extendido) {
+  if (padre == nullptr) padre = hwnd_;
+  HWND control = CreateWindowExW(
+      estilo_extendido, clase, platform::Wide(texto).c_str(), estilo | WS_CHILD | WS_VISIBLE,
+      Escalar(x), Escalar(y), Escalar(ancho), Escalar(alto), padre,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instancia(), nullptr);
+  colocaciones_.push_back({control, {x, y, x + ancho, y + alto}, fuente});
+  if (fuente >= 0) {
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fuentes_[fuente].hfont), FALSE);
+  }
+  return control;
+}
+
+HWND Ventana::Panel(int x, int y, int ancho, int alto, Borde borde, HWND padre) {
+  HWND panel = Control(kClasePanel, "", WS_CLIPSIBLINGS, x, y, ancho, alto, -1,
+                       padre, 0, WS_EX_CONTROLPARENT);
+  SetWindowLongPtrW(panel, GWLP_USERDATA, static_cast<LONG_PTR>(borde));
+  return panel;
+}
+
+HWND Ventana::BotonConImagen(int icono, std::string_view caption, int x, int y, int fuente, int id,
+                             HWND padre) {
+  HWND boton = Control(WC_BUTTONW, caption, BS_PUSHBUTTON | BS_MULTILINE, x, y, 75, 25, fuente,
+                       padre, id);
+  imagenes_.push_back({boton, icono, nullptr});
+  CargarImagen(imagenes_.back());
+  return boton;
+}
+
+void Ventana::CargarImagen(Imagen& imagen) {
+  if (imagen.icono != nullptr) DestroyIcon(imagen.icono);
+  imagen.icono = static_cast<HICON>(LoadImageW(Instancia(), MAKEINTRESOURCEW(imagen.recurso),
+                                               IMAGE_ICON, Escalar(16), Escalar(16), 0));
+  SendMessageW(imagen.boton, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(imagen.icono));
+}
+
+void Ventana::Colores(HWND control, COLORREF fondo, COLORREF texto) {
+  colores_[control] = {fondo, texto};
+  InvalidateRect(control, nullptr, TRUE);
+}
+
+void Ventana::Colocar(HWND control, int x, int y, int ancho, int alto) {
+  for (Colocacion& c : colocaciones_) {
+    if (c.control == control) c.rect = {x, y, x + ancho, y + alto};
+  }
+  SetWindowPos(control, nullptr, Escalar(x), Escalar(y), Escalar(ancho), Escalar(alto),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Ventana::Redisponer() {
+  CrearFuentes();
+  for (const Colocacion& c : colocaciones_) {
+    SetWindowPos(c.control, nullptr, Escalar(c.rect.left), Escalar(c.rect.top),
+                 Escalar(c.rect.right - c.rect.left), Escalar(c.rect.bottom - c.rect.top),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (c.fuente >= 0) {
+      SendMessageW(c.control, WM_SETFONT, reinterpret_cast<WPARAM>(fuentes_[c.fuente].hfont),
+                   TRUE);
+    }
+  }
+  for (Imagen& i : imagenes_) CargarImagen(i);
+}
+
+HBRUSH Ventana::Pincel(COLORREF color) {
+  HBRUSH& pincel = pinceles_[color];
+  if (pincel == nullptr) pincel = CreateSolidBrush(color);
+  return pincel;
+}
+
+LRESULT Ventana::PorDefecto(UINT mensaje, WPARAM w, LPARAM l) {
+  return DefWindowProcW(hwnd_, mensaje, w, l);
+}
+
+LRESULT Ventana::Procesar(UINT mensaje, WPARAM w, LPARAM l) {
+  switch (mensaje) {
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+      auto* dc = reinterpret_cast<HDC>(w);
+      const auto color = colores_.find(reinterpret_cast<HWND>(l));
+      const COLORREF fondo = color != colores_.end() ? color->second.first : kFondoVentanas;
+      SetBkColor(dc, fondo);
+      SetTextColor(dc, color != colores_.end() ? color->second.second : RGB(0, 0, 0));
+      return reinterpret_cast<LRESULT>(Pincel(fondo));
+    }
+    case WM_SETCURSOR:
+      if (espera && LOWORD(l) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        return TRUE;
+      }
+      break;
+    case WM_DPICHANGED: {
+      dpi_ = HIWORD(w);
+      const RECT* sugerido = reinterpret_cast<const RECT*>(l);
+      SetWindowPos(hwnd_, nullptr, sugerido->left, sugerido->top,
+                   sugerido->right - sugerido->left, sugerido->bottom - sugerido->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      Redisponer();
+      return 0;
+    }
+    case WM_CLOSE:
+      Terminar(kSinBoton);
+      return 0;
+    default:
+      break;
+  }
+  return PorDefecto(mensaje, w, l);
+}
+
+int Ventana::EjecutarModal() {
+  HWND propietario = GetWindow(hwnd_, GW_OWNER);
+  const bool deshabilitar = propietario != nullptr && IsWindowEnabled(propietario);
+  if (deshabilitar) EnableWindow(propietario, FALSE);
+  ShowWindow(hwnd_, SW_SHOW);
+  SetForegroundWindow(hwnd_);
+  terminada_ = false;
+  MSG msg;
+  while (!terminada_ && hwnd_ != nullptr) {
+    const BOOL hay = GetMessageW(&msg, nullptr, 0, 0);
+    if (hay == 0) {
+      // The application ends: so do the loops outside this one.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (hay == -1) break;
+    if (!IsDialogMessageW(hwnd_, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  // The owner first enabled, so that it, not another program, becomes active.
+  if (deshabilitar) EnableWindow(propietario, TRUE);
+  if (hwnd_ != nullptr) DestroyWindow(hwnd_);
+  return resultado_;
+}
+
+void Ventana::Terminar(int resultado) {
+  resultado_ = resultado;
+  terminada_ = true;
+}
+
+}  // namespace xamu::ui::win
