@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/wide_text_win.h"
+#include "support/linux_shell_win.h"
 #include "support/service_process.h"
 #include "support/temp_dir.h"
 #include "support/wine_paths_win.h"
@@ -17,33 +18,11 @@
 namespace xamu::testing {
 namespace {
 
-// What the shell reads as one word, whatever the text holds.
-std::string ShellWord(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 // A Windows path among the arguments (a content folder the test made) goes over as the
 // Linux path of the same folder.
 std::string AsLinuxArgument(const std::string& arg) {
   static const std::regex windows_path(R"(^[A-Za-z]:[\\/].*)");
   return std::regex_match(arg, windows_path) ? UnixPathOf(arg) : arg;
-}
-
-void RunShell(const std::string& script) {
-  // Wine splits the command line by Windows' rules, so the script is one quoted argument
-  // without quotes inside it.
-  std::wstring line = platform::Wide("/bin/sh -c \"" + script + "\"");
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process)) {
-    throw std::runtime_error("cannot start the Linux shell through Wine");
-  }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
 }
 
 // The file's first line once it has one, waiting up to ten seconds.

@@ -44,12 +44,15 @@ TfrmAutenticacion::TfrmAutenticacion() {
   Label4 = Control(WC_STATICW, "", kCentrado, 13, 11, 460, 33, grande, Panel5);
   Colores(Label4, ui::win::kBlanco);
   Panel6 = Panel(14, 54, 460, 67, Borde::kNinguno, Panel5);
-  rbActualizarTodo = Control(WC_BUTTONW, "", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 0, 26,
-                             241, 17, grande, Panel6);
+  // One choice at a time among the three, the hidden one included (the system's automatic
+  // radio buttons leave a hidden one checked).
+  rbActualizarTodo = Control(WC_BUTTONW, "", BS_RADIOBUTTON | WS_GROUP | WS_TABSTOP, 0, 26, 241, 17,
+                             grande, Panel6, kIdTodo);
   rbActualizarFaltantes =
-      Control(WC_BUTTONW, "", BS_AUTORADIOBUTTON, 247, 26, 202, 17, grande, Panel6);
-  rbNoActualizar = Control(WC_BUTTONW, "", BS_AUTORADIOBUTTON, 247, 26, 204, 17, grande, Panel6);
-  SendMessageW(rbActualizarTodo, BM_SETCHECK, BST_CHECKED, 0);
+      Control(WC_BUTTONW, "", BS_RADIOBUTTON, 247, 26, 202, 17, grande, Panel6, kIdFaltantes);
+  rbNoActualizar =
+      Control(WC_BUTTONW, "", BS_RADIOBUTTON, 247, 26, 204, 17, grande, Panel6, kIdNinguna);
+  Elegir(rbActualizarTodo);
   lblDesarrollo = Control(WC_STATICW, "", kCentrado, 14, 127, 460, 21, grande, Panel5);
   Colores(lblDesarrollo, ui::win::kBlanco);
   ShowWindow(lblDesarrollo, SW_HIDE);
@@ -119,7 +122,7 @@ void TfrmAutenticacion::Repintar() {
 }
 
 void TfrmAutenticacion::ProcesarEventos() {
-  ui::win::ProcesarMensajes();
+  ui::win::ProcesarMensajes(hwnd());
 }
 
 void TfrmAutenticacion::CursorEspera() {
@@ -170,6 +173,12 @@ void TfrmAutenticacion::EstablecerProgreso(int posicion) {
   UpdateWindow(ProgressBar1);
 }
 
+void TfrmAutenticacion::Elegir(HWND opcion) {
+  for (HWND radio : {rbActualizarTodo, rbActualizarFaltantes, rbNoActualizar}) {
+    SendMessageW(radio, BM_SETCHECK, radio == opcion ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+}
+
 void TfrmAutenticacion::Pulsar(HWND boton, const std::function<void()>& accion) {
   if (IsWindowVisible(boton) && IsWindowEnabled(boton) && accion) accion();
 }
@@ -199,6 +208,10 @@ LRESULT TfrmAutenticacion::Procesar(UINT mensaje, WPARAM w, LPARAM l) {
       }
       if (HIWORD(w) == BN_CLICKED && LOWORD(w) == kIdSalir) {
         Pulsar(btnSalir, [this] { Cerrar(); });
+        return 0;
+      }
+      if (HIWORD(w) == BN_CLICKED && LOWORD(w) >= kIdTodo && LOWORD(w) <= kIdNinguna) {
+        Elegir(reinterpret_cast<HWND>(l));
         return 0;
       }
       break;

@@ -19,6 +19,9 @@ class TfrmAutenticacion : public ui::win::Ventana, public PantallaLanzador {
   // Enter and Esc arrive as the ids of OK and Cancel, which are the offer's two buttons.
   static constexpr int kIdContinuar = IDOK;
   static constexpr int kIdSalir = IDCANCEL;
+  static constexpr int kIdTodo = 301;  // the three choices, in this order
+  static constexpr int kIdFaltantes = 302;
+  static constexpr int kIdNinguna = 303;
   static constexpr UINT_PTR kIdTimer1 = 1;
 
   TfrmAutenticacion();
@@ -72,6 +75,8 @@ class TfrmAutenticacion : public ui::win::Ventana, public PantallaLanzador {
   LRESULT Procesar(UINT mensaje, WPARAM w, LPARAM l) override;
 
  private:
+  // The one choice checked.
+  void Elegir(HWND opcion);
   // A button of the offer pressed by its click or its key, while it can be seen.
   void Pulsar(HWND boton, const std::function<void()>& accion);
   bool timer1_ = false;

@@ -17,6 +17,7 @@
 #include "platform/windows_api_win.h"
 #include "ui/desatendido.h"
 #include "ui/win/lanzador_win.h"
+#include "ui/win/ventana_win.h"
 
 namespace {
 
@@ -82,12 +83,8 @@ int main(int argc, char* argv[]) {
   ShowWindow(ventana, SW_SHOW);
   UpdateWindow(ventana);
   MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    // Tab, the arrows between the choices, Enter and Esc, as in a dialog.
-    if (IsWindow(ventana) && IsDialogMessageW(ventana, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
+  // Tab, the arrows between the choices, Enter and Esc, as in a dialog.
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) xamu::ui::win::Despachar(msg, ventana);
   xamu::platform::LogLine("exit 0");
   return 0;
 }

@@ -98,15 +98,20 @@ bool EnEspera() {
   return espera;
 }
 
-void ProcesarMensajes() {
+void Despachar(MSG& msg, HWND dialogo) {
+  if (dialogo != nullptr && IsWindow(dialogo) && IsDialogMessageW(dialogo, &msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
+
+void ProcesarMensajes(HWND dialogo) {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       return;
     }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    Despachar(msg, dialogo);
   }
 }
 
@@ -177,8 +182,7 @@ void Ventana::CrearFuentes() {
 }
 
 HWND Ventana::Control(const wchar_t* clase, std::string_view texto, DWORD estilo, int x, int y,
-                      int ancho, int alto, int fuente, HWND padre, int id,
-                      DWORD estilo_extendido) {
+                      int ancho, int alto, int fuente, HWND padre, int id, DWORD estilo_extendido) {
   if (padre == nullptr) padre = hwnd_;
   HWND control = CreateWindowExW(
       estilo_extendido, clase, platform::Wide(texto).c_str(), estilo | WS_CHILD | WS_VISIBLE,
@@ -192,16 +196,16 @@ HWND Ventana::Control(const wchar_t* clase, std::string_view texto, DWORD estilo
 }
 
 HWND Ventana::Panel(int x, int y, int ancho, int alto, Borde borde, HWND padre) {
-  HWND panel = Control(kClasePanel, "", WS_CLIPSIBLINGS, x, y, ancho, alto, -1,
-                       padre, 0, WS_EX_CONTROLPARENT);
+  HWND panel = Control(kClasePanel, "", WS_CLIPSIBLINGS, x, y, ancho, alto, -1, padre, 0,
+                       WS_EX_CONTROLPARENT);
   SetWindowLongPtrW(panel, GWLP_USERDATA, static_cast<LONG_PTR>(borde));
   return panel;
 }
 
 HWND Ventana::BotonConImagen(int icono, std::string_view caption, int x, int y, int fuente, int id,
                              HWND padre) {
-  HWND boton = Control(WC_BUTTONW, caption, BS_PUSHBUTTON | BS_MULTILINE, x, y, 75, 25, fuente,
-                       padre, id);
+  HWND boton =
+      Control(WC_BUTTONW, caption, BS_PUSHBUTTON | BS_MULTILINE, x, y, 75, 25, fuente, padre, id);
   imagenes_.push_back({boton, icono, nullptr});
   CargarImagen(imagenes_.back());
   return boton;
@@ -234,8 +238,7 @@ void Ventana::Redisponer() {
                  Escalar(c.rect.right - c.rect.left), Escalar(c.rect.bottom - c.rect.top),
                  SWP_NOZORDER | SWP_NOACTIVATE);
     if (c.fuente >= 0) {
-      SendMessageW(c.control, WM_SETFONT, reinterpret_cast<WPARAM>(fuentes_[c.fuente].hfont),
-                   TRUE);
+      SendMessageW(c.control, WM_SETFONT, reinterpret_cast<WPARAM>(fuentes_[c.fuente].hfont), TRUE);
     }
   }
   for (Imagen& i : imagenes_) CargarImagen(i);
@@ -271,12 +274,22 @@ LRESULT Ventana::Procesar(UINT mensaje, WPARAM w, LPARAM l) {
     case WM_DPICHANGED: {
       dpi_ = HIWORD(w);
       const RECT* sugerido = reinterpret_cast<const RECT*>(l);
-      SetWindowPos(hwnd_, nullptr, sugerido->left, sugerido->top,
-                   sugerido->right - sugerido->left, sugerido->bottom - sugerido->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(hwnd_, nullptr, sugerido->left, sugerido->top, sugerido->right - sugerido->left,
+                   sugerido->bottom - sugerido->top, SWP_NOZORDER | SWP_NOACTIVATE);
       Redisponer();
       return 0;
     }
+    case WM_ACTIVATE:
+      // As a dialog does: the control that had the focus gets it back when the window is
+      // active again (after a message over it, say).
+      if (LOWORD(w) == WA_INACTIVE) {
+        HWND foco = GetFocus();
+        if (foco != nullptr && IsChild(hwnd_, foco)) foco_ = foco;
+      } else if (foco_ != nullptr && IsWindow(foco_) && IsChild(hwnd_, foco_)) {
+        SetFocus(foco_);
+        return 0;
+      }
+      break;
     case WM_CLOSE:
       Terminar(kSinBoton);
       return 0;
@@ -302,10 +315,7 @@ int Ventana::EjecutarModal() {
       break;
     }
     if (hay == -1) break;
-    if (!IsDialogMessageW(hwnd_, &msg)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
+    Despachar(msg, hwnd_);
   }
   // The owner first enabled, so that it, not another program, becomes active.
   if (deshabilitar) EnableWindow(propietario, TRUE);

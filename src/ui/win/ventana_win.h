@@ -28,8 +28,11 @@ void CursorEspera();
 void CursorNormal();
 bool EnEspera();
 
-// Lets the window messages waiting on this thread run.
-void ProcesarMensajes();
+// Handles one message of the thread's queue: the keys of a dialog (Tab, the arrows, Enter,
+// Esc, Alt and a letter) for `dialogo` and its controls when given, everything else as usual.
+void Despachar(MSG& msg, HWND dialogo);
+// Lets the window messages waiting on this thread run, with `dialogo`'s keys as in Despachar.
+void ProcesarMensajes(HWND dialogo = nullptr);
 
 class Ventana {
  public:
@@ -107,6 +110,7 @@ class Ventana {
   std::map<HWND, std::pair<COLORREF, COLORREF>> colores_;
   std::map<COLORREF, HBRUSH> pinceles_;
   std::vector<Imagen> imagenes_;
+  HWND foco_ = nullptr;  // the control to give the focus back to
   bool terminada_ = false;
   int resultado_ = 0;
 };
