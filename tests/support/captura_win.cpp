@@ -10,6 +10,8 @@ namespace xamu::testing {
 bool SaveScreenshot(HWND window, const std::string& folder, const std::string& name) {
   const char* framebuffer = std::getenv("XAMU_XVFB_FRAMEBUFFER");
   if (framebuffer == nullptr || *framebuffer == '\0') return false;
+  // The pointer, which the screen shows, out of the picture.
+  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
   RedrawWindow(window, nullptr, nullptr,
                RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
   // Wine draws through the X server on its own time.

@@ -34,7 +34,7 @@ TfrmAutenticacion::TfrmAutenticacion() {
   Colores(Label1, ui::win::kBlanco);
   ProgressBar1 = Control(PROGRESS_CLASSW, "", PBS_SMOOTH, 9, 148, 484, 17, -1, Panel1);
   // The bar's own colours show only without the visual style.
-  SetWindowTheme(ProgressBar1, L"", L"");
+  SetWindowTheme(ProgressBar1, L" ", L" ");
   SendMessageW(ProgressBar1, PBM_SETRANGE32, 0, kProgresoMaximo);
   SendMessageW(ProgressBar1, PBM_SETBARCOLOR, 0, RGB(0, 0, 0x80));
   SendMessageW(ProgressBar1, PBM_SETBKCOLOR, 0, RGB(0xC0, 0xC0, 0xC0));
