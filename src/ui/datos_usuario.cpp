@@ -121,4 +121,12 @@ std::optional<DatosAviso> SendUserRecordUpdate(
   return aviso(codigo, true);
 }
 
+void EnviarActualizacion(const EntornoDatosUsuario& entorno,
+                         const std::array<std::u16string, 8>& campos) {
+  const std::optional<DatosAviso> aviso = SendUserRecordUpdate(
+      entorno.CrearClienteAutenticacion, entorno.Sesion,
+      WriteUserRecordUpdate(entorno.Sesion.IDCliente, entorno.Sesion.IDUsuario, campos));
+  if (aviso) entorno.ui.MostrarAviso(*aviso);
+}
+
 }  // namespace xamu::ui

@@ -107,4 +107,9 @@ struct EntornoDatosUsuario {
   InterfazUsuario& ui;  // shows the notices
 };
 
+// What the form's Ok does once the fields are filled: sends the update of `campos` for the
+// session and shows the notice its outcome asks for, if any.
+void EnviarActualizacion(const EntornoDatosUsuario& entorno,
+                         const std::array<std::u16string, 8>& campos);
+
 }  // namespace xamu::ui

@@ -166,10 +166,7 @@ void TfrmActualizacionDatosUsuarios::btnAceptarClick() {
                               {TMsgDlgBtn::mbOK});
     return;
   }
-  const std::optional<DatosAviso> aviso = SendUserRecordUpdate(
-      entorno_.CrearClienteAutenticacion, entorno_.Sesion,
-      WriteUserRecordUpdate(entorno_.Sesion.IDCliente, entorno_.Sesion.IDUsuario, textos));
-  if (aviso) entorno_.ui.MostrarAviso(*aviso);
+  EnviarActualizacion(entorno_, textos);
   done(kResultadoOk);
   CursorNormal();
 }
