@@ -215,6 +215,10 @@ LRESULT TfrmAutenticacion::Procesar(UINT mensaje, WPARAM w, LPARAM l) {
         return 0;
       }
       break;
+    case WM_ACTIVATE:
+      // Each activation brings the application to the foreground.
+      if (LOWORD(w) != WA_INACTIVE) BringWindowToTop(hwnd());
+      break;
     case WM_CLOSE:
       // While the synchronization runs (Timer1 active) the window cannot be closed: the
       // worker may be waiting on it for a notice, and its end is the timer's to handle.
