@@ -36,6 +36,19 @@ HWND EsperarVentana(DWORD hilo, const wchar_t* clase, HWND excepto) {
   return nullptr;
 }
 
+void NoEsperarPorSiempre(DWORD hilo, HWND ventana, const std::atomic<bool>& terminado) {
+  const auto hasta = std::chrono::steady_clock::now() + kPlazo;
+  while (!terminado) {
+    if (std::chrono::steady_clock::now() > hasta) {
+      ADD_FAILURE() << "the window was left open";
+      PostMessageW(ventana, WM_CLOSE, 0, 0);
+      PostThreadMessageW(hilo, WM_QUIT, 0, 0);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 std::string Texto(HWND control) {
   return ui::win::TextoDe(control);
 }

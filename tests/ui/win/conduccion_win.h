@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -20,13 +21,18 @@ inline constexpr auto kPlazo = std::chrono::seconds(20);  // generous, for a loa
 // the system's boxes' "#32770"), other than `excepto`; null when none comes within kPlazo.
 HWND EsperarVentana(DWORD hilo, const wchar_t* clase = L"XamuVentana", HWND excepto = nullptr);
 
+// Ends the modal run of the thread when it has not ended within kPlazo once `terminado` was
+// to be set, failing the test instead of leaving it waiting for ever.
+void NoEsperarPorSiempre(DWORD hilo, HWND ventana, const std::atomic<bool>& terminado);
+
 // Runs `modal` (which shows a modal window and returns once it is closed) while `conducir`
-// gets that window on another thread. A window that never comes fails the test and ends the
-// modal run. Returns what `modal` returns.
+// gets that window on another thread. A window that never comes, or that `conducir` leaves
+// open, fails the test and ends the modal run. Returns what `modal` returns.
 template <typename Modal>
 auto ConVentana(Modal modal, const std::function<void(HWND)>& conducir,
                 const wchar_t* clase = L"XamuVentana", HWND excepto = nullptr) {
   const DWORD hilo = GetCurrentThreadId();
+  std::atomic<bool> terminado{false};
   std::thread conductor([&] {
     HWND ventana = EsperarVentana(hilo, clase, excepto);
     if (ventana == nullptr) {
@@ -35,8 +41,10 @@ auto ConVentana(Modal modal, const std::function<void(HWND)>& conducir,
       return;
     }
     conducir(ventana);
+    NoEsperarPorSiempre(hilo, ventana, terminado);
   });
   auto resultado = modal();
+  terminado = true;
   conductor.join();
   return resultado;
 }

@@ -171,10 +171,11 @@ TEST_F(AutenticacionWin, AnotherThreadReachesTheWindowThroughTheQueueAndWaitsFor
   ui::InterfazWin ui(
       m, [&](const std::string& t) { v_.EstablecerTexto(t); },
       [&](int p) { v_.EstablecerProgreso(p); });
-  int ticks = 0;
+  std::atomic<int> ticks{0};
   v_.AlTemporizador = [&] { ++ticks; };
   v_.IniciarTemporizador();
   std::atomic<int> paso{0};
+  std::atomic<bool> fin_aviso{false};
   std::thread worker([&] {
     ui.EstablecerTextoProgreso("Tabla Paises.cds");
     ui.EstablecerProgreso(30);
@@ -187,16 +188,22 @@ TEST_F(AutenticacionWin, AnotherThreadReachesTheWindowThroughTheQueueAndWaitsFor
   EXPECT_EQ(SendMessageW(v_.ProgressBar1, PBM_GETPOS, 0, 0), 30);
   // The notice runs its own loop on this thread; a thread of the test closes it.
   std::thread cierre([&] {
-    HWND aviso = testing::EsperarVentana(GetWindowThreadProcessId(v_.hwnd(), nullptr),
-                                         L"XamuVentana", v_.hwnd());
-    ASSERT_NE(aviso, nullptr);
+    const DWORD hilo = GetWindowThreadProcessId(v_.hwnd(), nullptr);
+    HWND aviso = testing::EsperarVentana(hilo, L"XamuVentana", v_.hwnd());
+    if (aviso == nullptr) {
+      ADD_FAILURE() << "the notice did not come";
+      PostThreadMessageW(hilo, WM_QUIT, 0, 0);
+      return;
+    }
     const int antes = ticks;
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     EXPECT_GT(ticks, antes) << "the timer ticks under an open notice";
     EXPECT_EQ(paso, 1) << "the worker waits while the notice is open";
     testing::Pulsar(GetDlgItem(aviso, ui::TfrmMensajeError::kIdSalir));
+    testing::NoEsperarPorSiempre(hilo, aviso, fin_aviso);
   });
   EXPECT_TRUE(HastaQue([&] { return paso == 2; }, v_.hwnd()));
+  fin_aviso = true;
   cierre.join();
   worker.join();
   v_.DetenerTemporizador();
