@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the launcher's core and xamu-tool.exe for Windows with Debian's MinGW-w64, runs their
-# tests under Wine, and checks that xamu-tool.exe sync writes the same dataset files as the
-# Linux tool. The Windows tests reach the Linux xamu-service on loopback, so the Linux build
-# (build/) is made first, or reused. Run as root on Debian 12.
+# Builds the launcher's core, its windows, LauncherXamuWEB.exe and xamu-tool.exe for Windows
+# with Debian's MinGW-w64, runs their tests under Wine (the windows on an Xvfb of the script's
+# own), checks that xamu-tool.exe sync writes the same dataset files as the Linux tool, and
+# last makes the release zip and checks it. The Windows tests reach the Linux xamu-service on
+# loopback, so the Linux build (build/) is made first, or reused. Run as root on Debian 12.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/windows-common.sh
 
 # Debian's MinGW-w64, Wine, zlib for MinGW, the LZMA sources and GoogleTest's sources among
 # the rest.
@@ -18,36 +20,37 @@ cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-ming
   -DXAMU_LINUX_SERVICE="$PWD/build/tools/xamu-service/xamu-service"
 cmake --build build-windows
 
-# A Wine prefix of the build's own, made whole first (wineboot, then waiting for its server
-# to end), then its server and services started before CTest: started by the first test
-# instead, they would inherit CTest's pipes and CTest would wait for them.
-export WINEPREFIX="$PWD/build-windows/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wine wineboot --init 2>/dev/null
-wineserver -w
+# A Wine prefix of the build's own; whatever runs in it at the end is the script's.
+use_wine_prefix "$PWD/build-windows/wine-prefix"
+work=$(mktemp -d)
+service='' xvfb_pid=''
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  for p in $service $xvfb_pid; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The prefix made whole first (wineboot, then waiting for its server to end), its windows on a
+# virtual desktop of 1024x768; then an Xvfb as large for the windows' tests, which read their
+# screenshots from its framebuffer file; then the prefix's server and services started before
+# CTest: started by the first test instead, they would inherit CTest's pipes and CTest would
+# wait for them.
+make_wine_prefix 1024x768
+start_xvfb "$work/fb" 1024x768
+export XAMU_XVFB_FRAMEBUFFER="$work/fb/Xvfb_screen0"
 wineserver -p
 wine cmd /c exit
-trap 'wineserver -k || true' EXIT
 
 # A test program that Wine once failed to start (no output, 0.01 s, on a prefix just made)
 # gets a second start; a test that fails by itself fails both times.
 ctest --test-dir build-windows --output-on-failure -j2 --repeat until-pass:2
 
-# xamu-tool.exe needs nothing beside it: every DLL it imports is one of the system's, and
-# none is a library that MinGW's packages ship (Wine's prefix holds zlib1.dll too).
-imports=$(x86_64-w64-mingw32-objdump -p build-windows/tools/xamu-tool/xamu-tool.exe |
-  sed -n 's/^\tDLL Name: //p')
-echo "xamu-tool.exe imports" $imports
-for dll in $imports; do
-  if [[ ! -f "$WINEPREFIX/drive_c/windows/system32/${dll,,}" ]] ||
-    [[ -n $(find /usr/x86_64-w64-mingw32 -iname "$dll") ]]; then
-    echo "xamu-tool.exe imports $dll, which is not the system's"
-    exit 1
-  fi
-done
+# Neither program needs anything beside it: every DLL either imports is one of the system's.
+check_system_imports build-windows/tools/xamu-tool/xamu-tool.exe
+check_system_imports build-windows/src/launcher/LauncherXamuWEB.exe
 
 # The same synchronization by both tools, against one service: the same dataset files.
-work=$(mktemp -d)
-trap 'wineserver -k || true; kill "$service" 2>/dev/null || true; rm -rf "$work"' EXIT
 cp -r tools/xamu-service/sample-content "$work/content"
 build/tools/xamu-service/xamu-service --content "$work/content" >"$work/service.out" &
 service=$!
@@ -77,3 +80,7 @@ for packets in "" "BloqueDeDatosStatus=1\nBloqueDeDatosValor=700\n"; do
   echo "xamu-tool.exe sync under Wine wrote the same $count dataset files as the Linux tool" \
     "($([[ -n $packets ]] && echo "in packets" || echo "each whole"))"
 done
+
+# The release zip of this build, and its check as the users will meet it.
+bash scripts/release-windows.sh
+bash scripts/check-release-windows.sh
