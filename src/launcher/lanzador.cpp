@@ -1,5 +1,6 @@
 #include "launcher/lanzador.h"
 
+#include "installation/instalar_preparados.h"
 #include "installation/layout.h"
 #include "launcher/arranque.h"
 #include "launcher/cargar_xamu.h"
@@ -14,6 +15,7 @@
 #include "platform/run_log.h"
 #include "platform/system_proxy.h"
 #include "platform/user_language.h"
+#include "service/clientes.h"
 #include "ui/codigos.h"
 #include "ui/idioma_sistema.h"
 
@@ -44,6 +46,18 @@ void RegistrarConfiguracion(const LauncherSettings& settings, std::uint8_t idiom
       std::to_string(settings.BloqueDeDatosValor) + ", Idioma " + std::to_string(idioma));
 }
 
+const char* DescribirOpcion(OpcionActualizacion opcion) {
+  switch (opcion) {
+    case OpcionActualizacion::kTodo:
+      return "every file";
+    case OpcionActualizacion::kFaltantes:
+      return "the missing files";
+    case OpcionActualizacion::kNinguna:
+      break;
+  }
+  return "none";
+}
+
 }  // namespace
 
 Lanzador::Lanzador(EstadoLanzador& estado, PantallaLanzador& pantalla, InterfazUsuario& ui,
@@ -52,7 +66,12 @@ Lanzador::Lanzador(EstadoLanzador& estado, PantallaLanzador& pantalla, InterfazU
       pantalla_(pantalla),
       ui_(ui),
       salidas_(std::move(salidas)),
-      archivos_(archivos) {}
+      archivos_(archivos),
+      descarga_(estado, pantalla, ui, archivos,
+                {.SW_HTML_SOAP = SW_HTML_SOAP,
+                 .TamanoTotal = TamanoTotal,
+                 .ArchivoDescarga = ArchivoDescarga},
+                [this] { Terminar(); }) {}
 
 Lanzador::~Lanzador() {
   theThread.reset();
@@ -203,6 +222,66 @@ void Lanzador::Secuencia() {
   } else {
     OfertaActualizacion();
   }
+}
+
+void Lanzador::OfertaActualizacion() {
+  ArregloSyncProgramas = LeerListaProgramas(estado_.Sesion.ArregloProgramas);
+  platform::LogLine("update offered: " + std::to_string(ArregloSyncProgramas.size()) + " files");
+  pantalla_.CursorNormal();
+  pantalla_.MostrarOferta(ContarPresentes(ArregloSyncProgramas, estado_.ArregloArchivosLocales),
+                          ArregloSyncProgramas.size());
+}
+
+void Lanzador::btnContinuarClick() {
+  const OpcionActualizacion opcion = pantalla_.OpcionElegida();
+  platform::LogLine(std::string("update choice: ") + DescribirOpcion(opcion));
+  if (opcion == OpcionActualizacion::kNinguna) {
+    pantalla_.MostrarCarga();
+    IniciarSincronizacion();
+    return;
+  }
+  if (opcion == OpcionActualizacion::kFaltantes) {
+    for (TipoSyncPrograma& p : ArregloSyncProgramas) {
+      if (EstaPresente(p.Archivo, estado_.ArregloArchivosLocales)) p.Status = false;
+    }
+  }
+  // A direct download that fails sends the whole pass, every file still marked, through
+  // the service.
+  Descarga descarga;
+  do {
+    try {
+      descarga = descarga_.Descargar(ArregloSyncProgramas);
+    } catch (const std::exception& e) {
+      platform::LogLine("download error " + KindName(e) + ": " + e.what());
+      // Shown as any unexpected error of a click; the window stays on the offer, so the
+      // user may confirm again or cancel.
+      pantalla_.CursorNormal();
+      pantalla_.ErrorInesperado(e.what());
+      descarga = {.fin = FinDescarga::kInterrumpida};
+    }
+    if (!terminado_ && pantalla_.OfertaVisible()) pantalla_.CursorNormal();
+    pantalla_.LimpiarTextoDescarga();
+  } while (descarga.fin == FinDescarga::kDirectaFallida);
+  if (descarga.fin == FinDescarga::kCompleta) TrasDescarga(descarga);
+}
+
+void Lanzador::TrasDescarga(const Descarga& descarga) {
+  if (!descarga.lanzador) {
+    IniciarSincronizacion();
+    return;
+  }
+  // The synchronization, whose installer would put the staged settings in place, does not
+  // run: they are put in place here.
+  if (descarga.configuracion &&
+      !InstalarConfiguracionPreparada(estado_.RutaAplicacion, archivos_)) {
+    pantalla_.CursorNormal();
+    // The catalogue has no description for this code: the notice shows the code line.
+    ui_.MostrarAviso(AvisoDeSesion(estado_, kCodigoNoCopiaIni, true));
+    Terminar();
+    return;
+  }
+  CargarXamu(estado_, IDPaisInterno, ui_, archivos_);
+  Terminar();
 }
 
 void Lanzador::IniciarSincronizacion() {

@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "encoding/memory_stream.h"
+#include "launcher/descarga_programas.h"
 #include "launcher/estado_lanzador.h"
 #include "launcher/pantalla_lanzador.h"
 #include "launcher/programas.h"
 #include "launcher/settings.h"
-#include "service/clientes.h"
 #include "sync/thrd_sincronizar.h"
 #include "ui/interfaz_usuario.h"
 
@@ -30,10 +29,10 @@ struct Salidas {
 };
 
 // The launcher's behaviour: creation, the start-up sequence on the first paint, the update
-// offer and the download of program files, the synchronization phase with its timer, and
-// the hand-off. It reaches the screen through `pantalla` (the window and the modal windows)
-// and `ui` (the notices, which the worker shares), never through a widget, and the disk
-// through `archivos`, the worker's too. Lives on the
+// offer and what follows the download of program files (whose pass is DescargaProgramas's),
+// the synchronization phase with its timer, and the hand-off. It reaches the screen through
+// `pantalla` (the window and the modal windows) and `ui` (the notices, which the worker shares),
+// never through a widget, and the disk through `archivos`, the worker's too. Lives on the
 // user-interface thread for the whole run; owns the worker while it runs.
 class Lanzador {
  public:
@@ -58,28 +57,11 @@ class Lanzador {
   std::vector<TipoSyncPrograma> ArregloSyncProgramas;
 
  private:
-  // How one pass over the marked files ended.
-  enum class FinDescarga {
-    kCompleta,        // every marked file is in place
-    kDirectaFallida,  // a direct download failed: the pass is to be made through the service
-    kTerminada,       // the process was ended
-    kInterrumpida,    // an error no step handles; the window stays on the offer
-  };
-  struct Descarga {
-    FinDescarga fin = FinDescarga::kInterrumpida;
-    bool lanzador = false;       // the launcher's own executable was fetched
-    bool configuracion = false;  // and so was the settings file
-  };
-
   void Secuencia();
   void OfertaActualizacion();
-  Descarga Descargar();
   // What follows a complete download: the hand-off when the launcher itself was fetched,
   // else the synchronization.
   void TrasDescarga(const Descarga& descarga);
-  // False when the process was ended.
-  bool TraerPorServicio(ISincronizacion& cliente, MemoryStream& buffer, const TipoSyncPrograma& p);
-  bool Colocar(MemoryStream& buffer, const TipoSyncPrograma& programa);
   void Aviso(std::uint16_t codigo, bool SalirAlCerrar = false);
   void Mensaje(const std::string& texto);
   void Terminar();
@@ -90,6 +72,7 @@ class Lanzador {
   Salidas salidas_;
   platform::FileSystem& archivos_;
   std::optional<ArchivoControl> control_;  // read once, at creation
+  DescargaProgramas descarga_;             // writes SW_HTML_SOAP, TamanoTotal, ArchivoDescarga
   std::unique_ptr<thrdSincronizar> theThread;
   bool terminado_ = false;     // the process was ended (tests go on past it)
   bool fin_atendido_ = false;  // the worker's end was taken up

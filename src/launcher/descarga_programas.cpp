@@ -1,13 +1,14 @@
-// The update offer and the download of program files.
+#include "launcher/descarga_programas.h"
+
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "installation/destino.h"
-#include "installation/instalar_preparados.h"
 #include "installation/layout.h"
-#include "launcher/cargar_xamu.h"
 #include "launcher/colocar_programa.h"
 #include "launcher/descarga_directa.h"
-#include "launcher/lanzador.h"
+#include "launcher/settings.h"
 #include "platform/ascii_text.h"
 #include "platform/errors.h"
 #include "platform/run_log.h"
@@ -22,87 +23,46 @@ std::string DetalleDeError(const std::string& kind, const std::string& message) 
   return ". " + kind + ". " + message;
 }
 
-const char* DescribirOpcion(OpcionActualizacion opcion) {
-  switch (opcion) {
-    case OpcionActualizacion::kTodo:
-      return "every file";
-    case OpcionActualizacion::kFaltantes:
-      return "the missing files";
-    case OpcionActualizacion::kNinguna:
-      break;
-  }
-  return "none";
-}
-
 }  // namespace
 
-void Lanzador::OfertaActualizacion() {
-  ArregloSyncProgramas = LeerListaProgramas(estado_.Sesion.ArregloProgramas);
-  platform::LogLine("update offered: " + std::to_string(ArregloSyncProgramas.size()) + " files");
-  pantalla_.CursorNormal();
-  pantalla_.MostrarOferta(ContarPresentes(ArregloSyncProgramas, estado_.ArregloArchivosLocales),
-                          ArregloSyncProgramas.size());
-}
+DescargaProgramas::DescargaProgramas(const EstadoLanzador& estado, PantallaLanzador& pantalla,
+                                     InterfazUsuario& ui, platform::FileSystem& archivos,
+                                     CamposDescarga campos, std::function<void()> terminar)
+    : estado_(estado),
+      pantalla_(pantalla),
+      ui_(ui),
+      archivos_(archivos),
+      campos_(campos),
+      terminar_(std::move(terminar)) {}
 
-void Lanzador::btnContinuarClick() {
-  const OpcionActualizacion opcion = pantalla_.OpcionElegida();
-  platform::LogLine(std::string("update choice: ") + DescribirOpcion(opcion));
-  if (opcion == OpcionActualizacion::kNinguna) {
-    pantalla_.MostrarCarga();
-    IniciarSincronizacion();
-    return;
-  }
-  if (opcion == OpcionActualizacion::kFaltantes) {
-    for (TipoSyncPrograma& p : ArregloSyncProgramas) {
-      if (EstaPresente(p.Archivo, estado_.ArregloArchivosLocales)) p.Status = false;
-    }
-  }
-  // A direct download that fails sends the whole pass, every file still marked, through
-  // the service.
-  Descarga descarga;
-  do {
-    try {
-      descarga = Descargar();
-    } catch (const std::exception& e) {
-      platform::LogLine("download error " + KindName(e) + ": " + e.what());
-      // Shown as any unexpected error of a click; the window stays on the offer, so the
-      // user may confirm again or cancel.
-      pantalla_.CursorNormal();
-      pantalla_.ErrorInesperado(e.what());
-      descarga = {.fin = FinDescarga::kInterrumpida};
-    }
-    if (!terminado_ && pantalla_.OfertaVisible()) pantalla_.CursorNormal();
-    pantalla_.LimpiarTextoDescarga();
-  } while (descarga.fin == FinDescarga::kDirectaFallida);
-  if (descarga.fin == FinDescarga::kCompleta) TrasDescarga(descarga);
-}
-
-Lanzador::Descarga Lanzador::Descargar() {
+Descarga DescargaProgramas::Descargar(const std::vector<TipoSyncPrograma>& programas) {
   const LauncherSettings& settings = estado_.Configuracion;
+  bool& SW_HTML_SOAP = campos_.SW_HTML_SOAP;
   GrabarTipoComunicacion(estado_.RutaAplicacion, SW_HTML_SOAP ? 1 : 0, archivos_);
   pantalla_.CursorEspera();
   std::unique_ptr<ISincronizacion> cliente;
   if (SW_HTML_SOAP) cliente = CrearClienteSincronizacion(settings.service);
   const ProgresoDescarga progreso{
-      .WorkBegin = [this](std::int64_t total) { TamanoTotal = total; },
+      .WorkBegin = [this](std::int64_t total) { campos_.TamanoTotal = total; },
       .Work =
           [this](std::int64_t recibidos) {
             // An unknown total leaves the text as it was.
-            if (TamanoTotal == 0) return;
+            if (campos_.TamanoTotal == 0) return;
             const auto porcentaje = std::llround(static_cast<double>(recibidos) * 100.0 /
-                                                 static_cast<double>(TamanoTotal));
-            pantalla_.MostrarTextoDescarga(ArchivoDescarga + "    (" + std::to_string(porcentaje) +
-                                           "%)");
+                                                 static_cast<double>(campos_.TamanoTotal));
+            pantalla_.MostrarTextoDescarga(campos_.ArchivoDescarga + "    (" +
+                                           std::to_string(porcentaje) + "%)");
           },
-      .WorkEnd = [this] { pantalla_.MostrarTextoDescarga(ArchivoDescarga + "    (100%)"); }};
+      .WorkEnd =
+          [this] { pantalla_.MostrarTextoDescarga(campos_.ArchivoDescarga + "    (100%)"); }};
 
   MemoryStream buffer;
   Descarga descarga{.fin = FinDescarga::kCompleta};
-  for (const TipoSyncPrograma& p : ArregloSyncProgramas) {
+  for (const TipoSyncPrograma& p : programas) {
     if (!p.Status) continue;
     buffer.Clear();
     pantalla_.MostrarTextoDescarga(p.Archivo);
-    ArchivoDescarga = p.Archivo;
+    campos_.ArchivoDescarga = p.Archivo;
     if (!SW_HTML_SOAP) {
       try {
         DescargarDirecto(DireccionPrograma(settings.service.URLServ, p.Archivo), settings.service,
@@ -127,27 +87,8 @@ Lanzador::Descarga Lanzador::Descargar() {
   return descarga;
 }
 
-void Lanzador::TrasDescarga(const Descarga& descarga) {
-  if (!descarga.lanzador) {
-    IniciarSincronizacion();
-    return;
-  }
-  // The synchronization, whose installer would put the staged settings in place, does not
-  // run: they are put in place here.
-  if (descarga.configuracion &&
-      !InstalarConfiguracionPreparada(estado_.RutaAplicacion, archivos_)) {
-    pantalla_.CursorNormal();
-    // The catalogue has no description for this code: the notice shows the code line.
-    ui_.MostrarAviso(AvisoDeSesion(estado_, kCodigoNoCopiaIni, true));
-    Terminar();
-    return;
-  }
-  CargarXamu(estado_, IDPaisInterno, ui_, archivos_);
-  Terminar();
-}
-
-bool Lanzador::TraerPorServicio(ISincronizacion& cliente, MemoryStream& buffer,
-                                const TipoSyncPrograma& p) {
+bool DescargaProgramas::TraerPorServicio(ISincronizacion& cliente, MemoryStream& buffer,
+                                         const TipoSyncPrograma& p) {
   const LauncherSettings& settings = estado_.Configuracion;
   TipoArregloByte bytes;
   if (!settings.BloqueDeDatosStatus) {
@@ -159,7 +100,7 @@ bool Lanzador::TraerPorServicio(ISincronizacion& cliente, MemoryStream& buffer,
       DatosAviso aviso = AvisoDeSesion(estado_, kCodigoFallaConexion);
       aviso.Detalle = DetalleDeError(KindName(e), e.what());
       ui_.MostrarAviso(aviso);
-      Terminar();
+      terminar_();
       return false;
     }
     buffer.Write(bytes.data(), bytes.size());
@@ -178,7 +119,7 @@ bool Lanzador::TraerPorServicio(ISincronizacion& cliente, MemoryStream& buffer,
   return true;  // only the bytes are used, not the results
 }
 
-bool Lanzador::Colocar(MemoryStream& buffer, const TipoSyncPrograma& p) {
+bool DescargaProgramas::Colocar(MemoryStream& buffer, const TipoSyncPrograma& p) {
   const std::size_t size = buffer.Size();
   const ColocacionPrograma colocado = ColocarPrograma(buffer, p, estado_.RutaAplicacion, archivos_);
   if (colocado) {
@@ -199,7 +140,7 @@ bool Lanzador::Colocar(MemoryStream& buffer, const TipoSyncPrograma& p) {
   }
   pantalla_.CursorNormal();
   ui_.MostrarAviso(aviso);
-  Terminar();
+  terminar_();
   return false;
 }
 
