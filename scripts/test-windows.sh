@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the launcher's core and xamu-tool.exe for Windows with Debian's MinGW-w64, runs their
-# tests under Wine, and checks that xamu-tool.exe sync writes the same dataset files as the
-# Linux tool. The Windows tests reach the Linux xamu-service on loopback, so the Linux build
-# (build/) is made first, or reused. Run as root on Debian 12.
+# Builds the launcher, its core and xamu-tool.exe for Windows with Debian's MinGW-w64, runs
+# their tests under Wine, and checks that xamu-tool.exe sync writes the same dataset files as
+# the Linux tool. The Windows tests reach the Linux xamu-service on loopback, and compare the
+# Windows launcher's dataset files with the Linux launcher's, so the Linux build (build/) is
+# made first, or reused. Run as root on Debian 12.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,12 +12,29 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 cmake -S . -B build -G Ninja -DXAMU_WERROR="${XAMU_WERROR:-OFF}"
-cmake --build build --target xamu-service xamu-tool
+cmake --build build --target xamu-service xamu-tool LauncherXamuWEB
 
 cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DXAMU_WERROR="${XAMU_WERROR:-OFF}" \
-  -DXAMU_LINUX_SERVICE="$PWD/build/tools/xamu-service/xamu-service"
+  -DXAMU_LINUX_SERVICE="$PWD/build/tools/xamu-service/xamu-service" \
+  -DXAMU_LINUX_LAUNCHER="$PWD/build/src/launcher/LauncherXamuWEB.exe"
 cmake --build build-windows
+
+# The launcher's windows need a display under Wine: a virtual one when there is none.
+xvfb=
+if [[ -z ${DISPLAY:-} ]]; then
+  displayed=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayed" 2>/dev/null &
+  xvfb=$!
+  trap 'kill "$xvfb"' EXIT
+  for _ in $(seq 100); do
+    [[ -s $displayed ]] && break
+    sleep 0.1
+  done
+  DISPLAY=":$(cat "$displayed")"
+  export DISPLAY
+  rm -f "$displayed"
+fi
 
 # A Wine prefix of the build's own, made whole first (wineboot, then waiting for its server
 # to end), then its server and services started before CTest: started by the first test
@@ -26,7 +44,7 @@ wine wineboot --init 2>/dev/null
 wineserver -w
 wineserver -p
 wine cmd /c exit
-trap 'wineserver -k || true' EXIT
+trap 'wineserver -k || true; [[ -z $xvfb ]] || kill "$xvfb"' EXIT
 
 # A test program that Wine once failed to start (no output, 0.01 s, on a prefix just made)
 # gets a second start; a test that fails by itself fails both times.
@@ -47,7 +65,8 @@ done
 
 # The same synchronization by both tools, against one service: the same dataset files.
 work=$(mktemp -d)
-trap 'wineserver -k || true; kill "$service" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'wineserver -k || true; kill "$service" 2>/dev/null || true; rm -rf "$work"
+  [[ -z $xvfb ]] || kill "$xvfb"' EXIT
 cp -r tools/xamu-service/sample-content "$work/content"
 build/tools/xamu-service/xamu-service --content "$work/content" >"$work/service.out" &
 service=$!

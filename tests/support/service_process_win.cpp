@@ -1,49 +1,24 @@
-#include <windows.h>
-
 #include <chrono>
 #include <fstream>
 #include <regex>
 #include <stdexcept>
 #include <thread>
 
-#include "platform/wide_text_win.h"
+#include "support/linux_program_win.h"
 #include "support/service_process.h"
 #include "support/temp_dir.h"
 #include "support/wine_paths_win.h"
 
-// Under Wine the local service is the Linux program: Wine starts a Linux program as the
-// system would, but gives no handle that follows it, so a shell started with it keeps the
-// process id, the first line and the exit code in files that this side reads.
+// Under Wine the local service is the Linux program, started by a shell that keeps its
+// process id, its first line and its exit code in files that this side reads.
 namespace xamu::testing {
 namespace {
-
-// What the shell reads as one word, whatever the text holds.
-std::string ShellWord(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
 
 // A Windows path among the arguments (a content folder the test made) goes over as the
 // Linux path of the same folder.
 std::string AsLinuxArgument(const std::string& arg) {
   static const std::regex windows_path(R"(^[A-Za-z]:[\\/].*)");
   return std::regex_match(arg, windows_path) ? UnixPathOf(arg) : arg;
-}
-
-void RunShell(const std::string& script) {
-  // Wine splits the command line by Windows' rules, so the script is one quoted argument
-  // without quotes inside it.
-  std::wstring line = platform::Wide("/bin/sh -c \"" + script + "\"");
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process)) {
-    throw std::runtime_error("cannot start the Linux shell through Wine");
-  }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
 }
 
 // The file's first line once it has one, waiting up to ten seconds.
@@ -72,9 +47,9 @@ ServiceProcess::ServiceProcess(const std::string& binary, const std::vector<std:
   std::string command = ShellWord(binary);
   for (const std::string& arg : args) command += " " + ShellWord(AsLinuxArgument(arg));
   const std::string unix_stem = UnixPathOf(stem);
-  RunShell(command + " > " + ShellWord(unix_stem + ".out") + " 2>/dev/null & echo $! > " +
-           ShellWord(unix_stem + ".pid") + "; wait $!; echo $? > " +
-           ShellWord(unix_stem + ".code"));
+  StartLinuxShell(command + " > " + ShellWord(unix_stem + ".out") + " 2>/dev/null & echo $! > " +
+                  ShellWord(unix_stem + ".pid") + "; wait $!; echo $? > " +
+                  ShellWord(unix_stem + ".code"));
   const std::string pid = FirstLineOf(stem + ".pid");
   if (pid.empty()) throw std::runtime_error("cannot start xamu-service");
   pid_ = std::stoi(pid);
@@ -83,12 +58,12 @@ ServiceProcess::ServiceProcess(const std::string& binary, const std::vector<std:
 }
 
 ServiceProcess::~ServiceProcess() {
-  if (pid_ > 0) RunShell("kill -9 " + std::to_string(pid_));
+  if (pid_ > 0) StartLinuxShell("kill -9 " + std::to_string(pid_));
 }
 
 int ServiceProcess::Stop(int signal) {
   if (pid_ <= 0) return -1;  // stopped already: no process id to signal
-  RunShell("kill -" + std::to_string(signal) + " " + std::to_string(pid_));
+  StartLinuxShell("kill -" + std::to_string(signal) + " " + std::to_string(pid_));
   pid_ = -1;
   const std::string code = FirstLineOf(code_file_);
   return code.empty() || std::stoi(code) > 128 ? -1 : std::stoi(code);
