@@ -3,7 +3,8 @@
 # with Debian's MinGW-w64, runs their tests under Wine (the windows on an Xvfb of the script's
 # own), checks that xamu-tool.exe sync writes the same dataset files as the Linux tool, and
 # last makes the release zip and checks it. The Windows tests reach the Linux xamu-service on
-# loopback, so the Linux build (build/) is made first, or reused. Run as root on Debian 12.
+# loopback and compare the Windows launcher's dataset files with the Linux launcher's, so the
+# Linux build (build/) is made first, or reused. Run as root on Debian 12.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/windows-common.sh
@@ -13,11 +14,12 @@ source scripts/windows-common.sh
 bash scripts/install-deps.sh
 
 cmake -S . -B build -G Ninja -DXAMU_WERROR="${XAMU_WERROR:-OFF}"
-cmake --build build --target xamu-service xamu-tool
+cmake --build build --target xamu-service xamu-tool LauncherXamuWEB
 
 cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DXAMU_WERROR="${XAMU_WERROR:-OFF}" \
-  -DXAMU_LINUX_SERVICE="$PWD/build/tools/xamu-service/xamu-service"
+  -DXAMU_LINUX_SERVICE="$PWD/build/tools/xamu-service/xamu-service" \
+  -DXAMU_LINUX_LAUNCHER="$PWD/build/src/launcher/LauncherXamuWEB.exe"
 cmake --build build-windows
 
 # A Wine prefix of the build's own; whatever runs in it at the end is the script's.

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "support/linux_shell_win.h"
+#include "support/linux_program_win.h"
 
 namespace xamu::testing {
 
@@ -23,8 +23,12 @@ bool SaveScreenshot(HWND window, const std::string& folder, const std::string& n
   const std::string cut = " -left " + std::to_string(r.left) + " -top " + std::to_string(r.top) +
                           " -width " + std::to_string(r.right - r.left) + " -height " +
                           std::to_string(r.bottom - r.top);
-  return RunShellAndWait("xwdtopnm -quiet " + ShellWord(framebuffer) + " | pnmcut" + cut +
-                         " | pnmtopng -quiet > " + ShellWord(folder + "/" + name + ".png"));
+  const CommandResult converted = RunLinuxProgram(
+      {"/bin/sh", "-c",
+       "xwdtopnm -quiet " + ShellWord(framebuffer) + " | pnmcut" + cut + " | pnmtopng -quiet > " +
+           ShellWord(folder + "/" + name + ".png")},
+      {}, std::chrono::seconds(30));
+  return converted.exit_code == 0;
 }
 
 }  // namespace xamu::testing

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/wide_text_win.h"
+#include "support/command_line_win.h"
 #include "support/run_command.h"
 #include "support/wine_paths_win.h"
 
@@ -36,7 +37,22 @@ std::wstring Quoted(const std::wstring& arg) {
   return out + L"\"";
 }
 
-std::wstring CommandLine(const std::vector<std::string>& argv) {
+struct Handle {
+  HANDLE h = nullptr;
+  ~Handle() {
+    if (h != nullptr && h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+};
+
+void Drain(HANDLE pipe, std::string& sink) {
+  char buffer[65536];
+  DWORD n = 0;
+  while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) sink.append(buffer, n);
+}
+
+}  // namespace
+
+std::wstring CommandLineOf(const std::vector<std::string>& argv) {
   std::wstring line;
   for (const std::string& arg : argv) {
     if (!line.empty()) line += L' ';
@@ -45,8 +61,7 @@ std::wstring CommandLine(const std::vector<std::string>& argv) {
   return line;
 }
 
-// The environment block for the child: this process's, changed by the extra entries.
-std::wstring EnvironmentBlock(const std::vector<std::string>& extra_env) {
+std::wstring EnvironmentBlockWith(const std::vector<std::string>& extra_env) {
   std::vector<std::wstring> entries;
   wchar_t* block = GetEnvironmentStringsW();
   for (const wchar_t* e = block; *e != L'\0'; e += std::wcslen(e) + 1) entries.emplace_back(e);
@@ -64,21 +79,6 @@ std::wstring EnvironmentBlock(const std::vector<std::string>& extra_env) {
   for (const std::wstring& e : entries) out += e + L'\0';
   return out + L'\0';
 }
-
-struct Handle {
-  HANDLE h = nullptr;
-  ~Handle() {
-    if (h != nullptr && h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
-};
-
-void Drain(HANDLE pipe, std::string& sink) {
-  char buffer[65536];
-  DWORD n = 0;
-  while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) sink.append(buffer, n);
-}
-
-}  // namespace
 
 CommandResult RunCommand(const std::vector<std::string>& argv,
                          const std::vector<std::string>& extra_env, bool discard_output) {
@@ -100,8 +100,8 @@ CommandResult RunCommand(const std::vector<std::string>& argv,
   startup.hStdInput = null_in.h;
   startup.hStdOutput = discard_output ? null_out.h : out_write.h;
   startup.hStdError = err_write.h;
-  std::wstring line = CommandLine(argv);
-  std::wstring environment = EnvironmentBlock(extra_env);
+  std::wstring line = CommandLineOf(argv);
+  std::wstring environment = EnvironmentBlockWith(extra_env);
   PROCESS_INFORMATION process{};
   const BOOL started =
       CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
@@ -139,7 +139,7 @@ bool ProgramOnPath(const std::string& name) {
 BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  std::wstring line = CommandLine(argv);
+  std::wstring line = CommandLineOf(argv);
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &process)) {

@@ -1,20 +1,16 @@
-#include <windows.h>
-
 #include <chrono>
 #include <fstream>
 #include <regex>
 #include <stdexcept>
 #include <thread>
 
-#include "platform/wide_text_win.h"
-#include "support/linux_shell_win.h"
+#include "support/linux_program_win.h"
 #include "support/service_process.h"
 #include "support/temp_dir.h"
 #include "support/wine_paths_win.h"
 
-// Under Wine the local service is the Linux program: Wine starts a Linux program as the
-// system would, but gives no handle that follows it, so a shell started with it keeps the
-// process id, the first line and the exit code in files that this side reads.
+// Under Wine the local service is the Linux program, started by a shell that keeps its
+// process id, its first line and its exit code in files that this side reads.
 namespace xamu::testing {
 namespace {
 
@@ -51,9 +47,9 @@ ServiceProcess::ServiceProcess(const std::string& binary, const std::vector<std:
   std::string command = ShellWord(binary);
   for (const std::string& arg : args) command += " " + ShellWord(AsLinuxArgument(arg));
   const std::string unix_stem = UnixPathOf(stem);
-  RunShell(command + " > " + ShellWord(unix_stem + ".out") + " 2>/dev/null & echo $! > " +
-           ShellWord(unix_stem + ".pid") + "; wait $!; echo $? > " +
-           ShellWord(unix_stem + ".code"));
+  StartLinuxShell(command + " > " + ShellWord(unix_stem + ".out") + " 2>/dev/null & echo $! > " +
+                  ShellWord(unix_stem + ".pid") + "; wait $!; echo $? > " +
+                  ShellWord(unix_stem + ".code"));
   const std::string pid = FirstLineOf(stem + ".pid");
   if (pid.empty()) throw std::runtime_error("cannot start xamu-service");
   pid_ = std::stoi(pid);
@@ -62,12 +58,12 @@ ServiceProcess::ServiceProcess(const std::string& binary, const std::vector<std:
 }
 
 ServiceProcess::~ServiceProcess() {
-  if (pid_ > 0) RunShell("kill -9 " + std::to_string(pid_));
+  if (pid_ > 0) StartLinuxShell("kill -9 " + std::to_string(pid_));
 }
 
 int ServiceProcess::Stop(int signal) {
   if (pid_ <= 0) return -1;  // stopped already: no process id to signal
-  RunShell("kill -" + std::to_string(signal) + " " + std::to_string(pid_));
+  StartLinuxShell("kill -" + std::to_string(signal) + " " + std::to_string(pid_));
   pid_ = -1;
   const std::string code = FirstLineOf(code_file_);
   return code.empty() || std::stoi(code) > 128 ? -1 : std::stoi(code);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// How the Windows tests hand a started program its arguments and its environment.
+namespace xamu::testing {
+
+// The command line that the started program's C runtime splits back into exactly `argv`.
+std::wstring CommandLineOf(const std::vector<std::string>& argv);
+
+// This process's environment block changed by the extra entries ("NAME=value"; a bare "NAME"
+// removes the variable), for CreateProcessW with CREATE_UNICODE_ENVIRONMENT.
+std::wstring EnvironmentBlockWith(const std::vector<std::string>& extra_env);
+
+}  // namespace xamu::testing
