@@ -176,31 +176,31 @@ TEST_F(AutenticacionWin, AnotherThreadReachesTheWindowThroughTheQueueAndWaitsFor
   v_.IniciarTemporizador();
   std::atomic<int> paso{0};
   std::atomic<bool> fin_aviso{false};
-  std::thread worker([&] {
-    ui.EstablecerTextoProgreso("Tabla Paises.cds");
-    ui.EstablecerProgreso(30);
-    paso = 1;
-    ui.MostrarAviso({.CodigoError = 84});
-    paso = 2;
-  });
-  ASSERT_TRUE(HastaQue([&] { return paso == 1; }, v_.hwnd()));
-  EXPECT_EQ(Texto(v_.Label1), "Tabla Paises.cds");
-  EXPECT_EQ(SendMessageW(v_.ProgressBar1, PBM_GETPOS, 0, 0), 30);
-  // The notice runs its own loop on this thread; a thread of the test closes it.
+  // The notice runs its own loop on this thread, which may open it as soon as it is asked
+  // for: a thread of the test is already waiting to look at it and close it.
+  const DWORD hilo = GetWindowThreadProcessId(v_.hwnd(), nullptr);
   std::thread cierre([&] {
-    const DWORD hilo = GetWindowThreadProcessId(v_.hwnd(), nullptr);
     HWND aviso = testing::EsperarVentana(hilo, L"XamuVentana", v_.hwnd());
     if (aviso == nullptr) {
       ADD_FAILURE() << "the notice did not come";
       PostThreadMessageW(hilo, WM_QUIT, 0, 0);
       return;
     }
+    EXPECT_EQ(Texto(v_.Label1), "Tabla Paises.cds");
+    EXPECT_EQ(SendMessageW(v_.ProgressBar1, PBM_GETPOS, 0, 0), 30);
     const int antes = ticks;
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     EXPECT_GT(ticks, antes) << "the timer ticks under an open notice";
     EXPECT_EQ(paso, 1) << "the worker waits while the notice is open";
     testing::Pulsar(GetDlgItem(aviso, ui::TfrmMensajeError::kIdSalir));
     testing::NoEsperarPorSiempre(hilo, aviso, fin_aviso);
+  });
+  std::thread worker([&] {
+    ui.EstablecerTextoProgreso("Tabla Paises.cds");
+    ui.EstablecerProgreso(30);
+    paso = 1;
+    ui.MostrarAviso({.CodigoError = 84});
+    paso = 2;
   });
   EXPECT_TRUE(HastaQue([&] { return paso == 2; }, v_.hwnd()));
   fin_aviso = true;
