@@ -127,10 +127,11 @@ Outcome StartProcess(const std::string& program, const std::string& argument) {
     startup.lpAttributeList = attributes;
   }
   PROCESS_INFORMATION started{};
-  const BOOL ok = CreateProcessW(
-      nullptr, command_line.data(), nullptr, nullptr, inherit ? TRUE : FALSE,
-      CREATE_NEW_PROCESS_GROUP | NORMAL_PRIORITY_CLASS | (inherit ? EXTENDED_STARTUPINFO_PRESENT : 0),
-      nullptr, nullptr, &startup.StartupInfo, &started);
+  const BOOL ok =
+      CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, inherit ? TRUE : FALSE,
+                     CREATE_NEW_PROCESS_GROUP | NORMAL_PRIORITY_CLASS |
+                         (inherit ? EXTENDED_STARTUPINFO_PRESENT : 0),
+                     nullptr, nullptr, &startup.StartupInfo, &started);
   const Outcome outcome = ok ? Outcome() : Outcome::FromSystemError();
   if (inherit) DeleteProcThreadAttributeList(attributes);
   if (!ok) return outcome;

@@ -23,11 +23,11 @@ bool SaveScreenshot(HWND window, const std::string& folder, const std::string& n
   const std::string cut = " -left " + std::to_string(r.left) + " -top " + std::to_string(r.top) +
                           " -width " + std::to_string(r.right - r.left) + " -height " +
                           std::to_string(r.bottom - r.top);
-  const CommandResult converted = RunLinuxProgram(
-      {"/bin/sh", "-c",
-       "xwdtopnm -quiet " + ShellWord(framebuffer) + " | pnmcut" + cut + " | pnmtopng -quiet > " +
-           ShellWord(folder + "/" + name + ".png")},
-      {}, std::chrono::seconds(30));
+  const CommandResult converted =
+      RunLinuxProgram({"/bin/sh", "-c",
+                       "xwdtopnm -quiet " + ShellWord(framebuffer) + " | pnmcut" + cut +
+                           " | pnmtopng -quiet > " + ShellWord(folder + "/" + name + ".png")},
+                      {}, std::chrono::seconds(30));
   return converted.exit_code == 0;
 }
 

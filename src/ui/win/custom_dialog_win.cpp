@@ -42,13 +42,13 @@ struct Medidas {
 
 Medidas Medir(const std::wstring& texto, const std::vector<BotonDialogo>& botones) {
   HDC dc = GetDC(nullptr);
-  HFONT fuente = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                             DEFAULT_PITCH | FF_SWISS, L"Verdana");
+  HFONT fuente =
+      CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Verdana");
   HGDIOBJ antes = SelectObject(dc, fuente);
   // At most half the screen wide; a short text keeps its own width.
-  RECT caja{0, 0, MulDiv(GetSystemMetrics(SM_CXSCREEN), 96, static_cast<int>(GetDpiForSystem())) / 2,
-            0};
+  RECT caja{0, 0,
+            MulDiv(GetSystemMetrics(SM_CXSCREEN), 96, static_cast<int>(GetDpiForSystem())) / 2, 0};
   DrawTextW(dc, texto.c_str(), -1, &caja, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
   Medidas m{{caja.right + 2, caja.bottom}, 75};
   for (const BotonDialogo& b : botones) {
@@ -77,9 +77,9 @@ class Dialogo : public win::Ventana {
     const int fila = n * m.boton + std::max(0, n - 1) * kEntreBotones;
     const int ancho = std::max(x_texto + static_cast<int>(m.texto.cx), fila) + kMargen;
     const int y_botones = kMargen + alto_arriba + 16;
-    CrearVentana(titulo != nullptr ? titulo : kTituloAplicacion,
-                 WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME,
-                 std::max(ancho, fila + 2 * kMargen), y_botones + kAltoBoton + kMargen, nullptr);
+    CrearVentana(titulo != nullptr ? titulo : kTituloAplicacion, WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                 WS_EX_DLGMODALFRAME, std::max(ancho, fila + 2 * kMargen),
+                 y_botones + kAltoBoton + kMargen, nullptr);
     const int verdana = Fuente(L"Verdana", 11);
     if (icono != nullptr) {
       HWND imagen = Control(WC_STATICW, "", SS_ICON, kMargen, kMargen, kIcono, kIcono, -1);

@@ -52,8 +52,8 @@ TfrmActualizacionDatosUsuarios::TfrmActualizacionDatosUsuarios(EntornoDatosUsuar
   // An edit, at most `maximo` characters, filtered by `permitidos` when given.
   const auto edicion = [&](int x, int y, int ancho, int maximo, bool derecha,
                            const std::u16string_view* permitidos = nullptr) {
-    HWND edit = Control(WC_EDITW, "", WS_TABSTOP | ES_AUTOHSCROLL | (derecha ? ES_RIGHT : 0), x,
-                        y, ancho, 21, f, nullptr, 0, WS_EX_CLIENTEDGE);
+    HWND edit = Control(WC_EDITW, "", WS_TABSTOP | ES_AUTOHSCROLL | (derecha ? ES_RIGHT : 0), x, y,
+                        ancho, 21, f, nullptr, 0, WS_EX_CLIENTEDGE);
     SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(maximo), 0);
     if (permitidos != nullptr) {
       SetWindowSubclass(edit, &Filtro, 1, reinterpret_cast<DWORD_PTR>(permitidos));
@@ -78,8 +78,9 @@ TfrmActualizacionDatosUsuarios::TfrmActualizacionDatosUsuarios(EntornoDatosUsuar
   lblFax = etiqueta(8, 211, 118);
   edtFaxUsuario = edicion(128, 208, 121, 10, true, &kTelefono);
   lblFechaRegistro = Control(WC_STATICW, "", SS_LEFT | SS_NOPREFIX, 490, 211, 108, 28, f);
-  dtpFechaRegistroUsuario = Control(DATETIMEPICK_CLASSW, "", WS_TABSTOP | WS_BORDER |
-                                    DTS_SHORTDATEFORMAT | DTS_RIGHTALIGN, 600, 208, 105, 21, f);
+  dtpFechaRegistroUsuario =
+      Control(DATETIMEPICK_CLASSW, "",
+              WS_TABSTOP | WS_BORDER | DTS_SHORTDATEFORMAT | DTS_RIGHTALIGN, 600, 208, 105, 21, f);
   EnableWindow(dtpFechaRegistroUsuario, FALSE);  // display only
   lblEmail = etiqueta(8, 251, 118);
   edtEmailUsuario = edicion(128, 248, 577, 60, false);
@@ -92,13 +93,17 @@ void TfrmActualizacionDatosUsuarios::Crear() {
   win::CursorEspera();
   const TextosDatosUsuario& t = TextosDelSistema();
   win::EstablecerTexto(hwnd(), t.caption);
-  const std::pair<HWND, const char*> captions[] = {
-      {lblNombreEmpresa, t.lblNombreEmpresa}, {lblNombreUsuario, t.lblNombreUsuario},
-      {lblDireccion, t.lblDireccion},         {lblTelefonos, t.lblTelefonos},
-      {lblCodigoPais, t.lblCodigoPais},       {lblCodigoArea, t.lblCodigoArea},
-      {lblFax, t.lblFax},                     {lblFechaRegistro, t.lblFechaRegistro},
-      {lblEmail, t.lblEmail},                 {btnAceptar, t.btnAceptar},
-      {btnSalir, t.btnSalir}};
+  const std::pair<HWND, const char*> captions[] = {{lblNombreEmpresa, t.lblNombreEmpresa},
+                                                   {lblNombreUsuario, t.lblNombreUsuario},
+                                                   {lblDireccion, t.lblDireccion},
+                                                   {lblTelefonos, t.lblTelefonos},
+                                                   {lblCodigoPais, t.lblCodigoPais},
+                                                   {lblCodigoArea, t.lblCodigoArea},
+                                                   {lblFax, t.lblFax},
+                                                   {lblFechaRegistro, t.lblFechaRegistro},
+                                                   {lblEmail, t.lblEmail},
+                                                   {btnAceptar, t.btnAceptar},
+                                                   {btnSalir, t.btnSalir}};
   for (const auto& [control, caption] : captions) win::EstablecerTexto(control, caption);
 
   falla_carga_ = false;
@@ -109,8 +114,7 @@ void TfrmActualizacionDatosUsuarios::Crear() {
     TCustomDialog::MessageDlg(t.falla_carga, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     return;
   }
-  SetWindowTextW(lblEmpresa,
-                 std::wstring(record->Empresa.begin(), record->Empresa.end()).c_str());
+  SetWindowTextW(lblEmpresa, std::wstring(record->Empresa.begin(), record->Empresa.end()).c_str());
   const auto campos = Campos();
   for (std::size_t i = 0; i < campos.size(); ++i) {
     const std::u16string& texto = record->Campos[i];
@@ -176,9 +180,9 @@ void TfrmActualizacionDatosUsuarios::btnAceptarClick() {
 
 void TfrmActualizacionDatosUsuarios::btnSalirClick() {
   EstablecerResultado(kResultadoCerrar);
-  const int respuesta = MessageBoxW(hwnd(), platform::Wide(TextosDelSistema().pregunta_salir).c_str(),
-                                    platform::Wide(kTituloAplicacion).c_str(),
-                                    MB_YESNO | MB_ICONQUESTION);
+  const int respuesta =
+      MessageBoxW(hwnd(), platform::Wide(TextosDelSistema().pregunta_salir).c_str(),
+                  platform::Wide(kTituloAplicacion).c_str(), MB_YESNO | MB_ICONQUESTION);
   Terminar(respuesta == IDYES ? kResultadoCancelar : kResultadoCerrar);
 }
 

@@ -28,12 +28,12 @@ TfrmMensajeError::TfrmMensajeError(const TMensajes& mensajes, const DatosAviso& 
   const int negrita = Fuente(L"Verdana", 11, true);
   Panel2 = Panel(12, 12, 357, 197, Borde::kHundido);
   // Transparent on the panel: as wide as the panel leaves room for, whatever its text.
-  lblError = Control(WC_STATICW, mensajes.Aviso, SS_LEFT | SS_NOPREFIX, 10, 17, 330, 14, negrita,
-                     Panel2);
+  lblError =
+      Control(WC_STATICW, mensajes.Aviso, SS_LEFT | SS_NOPREFIX, 10, 17, 330, 14, negrita, Panel2);
   Colores(lblError, win::kFondoVentanas, RGB(0xFF, 0, 0));
-  lblDescripcion = Control(WC_STATICW, DescripcionAviso(mensajes, aviso),
-                           SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, 17, 49, 321, 121, verdana,
-                           Panel2);
+  lblDescripcion =
+      Control(WC_STATICW, DescripcionAviso(mensajes, aviso), SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL,
+              17, 49, 321, 121, verdana, Panel2);
   Colores(lblDescripcion, win::kBlanco);
   btnEmail = BotonConImagen(IDI_CORREO, mensajes.Correo, 213, 223, verdana, kIdEmail);
   btnSalir = BotonConImagen(IDI_CERRAR, mensajes.Cerrar, 294, 223, verdana, kIdSalir);

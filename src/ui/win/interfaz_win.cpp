@@ -13,9 +13,10 @@ constexpr const wchar_t* kClase = L"XamuCola";
 InterfazWin::InterfazWin(const TMensajes& mensajes,
                          std::function<void(const std::string&)> texto_progreso,
                          std::function<void(int)> progreso)
-    : InterfazEnCola([&mensajes](const DatosAviso& aviso) { MostrarAvisoEnVentana(mensajes, aviso); },
-                     std::move(texto_progreso), std::move(progreso),
-                     [this] { PostMessageW(ventana_, kAtender, 0, 0); }) {
+    : InterfazEnCola(
+          [&mensajes](const DatosAviso& aviso) { MostrarAvisoEnVentana(mensajes, aviso); },
+          std::move(texto_progreso), std::move(progreso),
+          [this] { PostMessageW(ventana_, kAtender, 0, 0); }) {
   static const ATOM clase = [] {
     WNDCLASSEXW c{};
     c.cbSize = sizeof c;
