@@ -224,7 +224,15 @@ void TfrmAutenticacion::paintEvent(QPaintEvent* event) {
   QMetaObject::invokeMethod(
       this,
       [this] {
+        // A close asked for while the sequence runs (the events it lets run) waits for its
+        // end, which may be the synchronization, during which the window stays.
+        en_secuencia_ = true;
         if (AlPrimeraPintura) AlPrimeraPintura();
+        en_secuencia_ = false;
+        if (cierre_pendiente_) {
+          cierre_pendiente_ = false;
+          close();
+        }
       },
       Qt::QueuedConnection);
 }
@@ -260,7 +268,10 @@ void TfrmAutenticacion::changeEvent(QEvent* event) {
 }
 
 void TfrmAutenticacion::closeEvent(QCloseEvent* event) {
-  if (Timer1->isActive()) {
+  if (en_secuencia_) {
+    cierre_pendiente_ = true;
+    event->ignore();
+  } else if (Timer1->isActive()) {
     event->ignore();
   } else {
     QWidget::closeEvent(event);

@@ -78,6 +78,10 @@ class TfrmAutenticacion : public QWidget, public PantallaLanzador {
   // While the synchronization runs (Timer1 active) the window cannot be closed: the worker
   // may be waiting on it for a notice, and its end is the timer's to handle.
   void closeEvent(QCloseEvent* event) override;
+
+ private:
+  bool en_secuencia_ = false;      // the first paint's sequence runs
+  bool cierre_pendiente_ = false;  // a close came meanwhile
 };
 
 }  // namespace xamu

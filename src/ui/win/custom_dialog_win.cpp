@@ -40,21 +40,24 @@ struct Medidas {
   int boton;  // every button's width, the widest caption's
 };
 
+// Measured in the font at the system's DPI, as it will be drawn, and given back at 96 DPI
+// rounded up, so that the scaled box holds the text whole.
 Medidas Medir(const std::wstring& texto, const std::vector<BotonDialogo>& botones) {
+  const int dpi = static_cast<int>(GetDpiForSystem());
+  const auto a96 = [dpi](LONG pixels) { return (static_cast<int>(pixels) * 96 + dpi - 1) / dpi; };
   HDC dc = GetDC(nullptr);
-  HFONT fuente =
-      CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Verdana");
+  HFONT fuente = CreateFontW(-MulDiv(11, dpi, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Verdana");
   HGDIOBJ antes = SelectObject(dc, fuente);
   // At most half the screen wide; a short text keeps its own width.
-  RECT caja{0, 0,
-            MulDiv(GetSystemMetrics(SM_CXSCREEN), 96, static_cast<int>(GetDpiForSystem())) / 2, 0};
+  RECT caja{0, 0, GetSystemMetrics(SM_CXSCREEN) / 2, 0};
   DrawTextW(dc, texto.c_str(), -1, &caja, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-  Medidas m{{caja.right + 2, caja.bottom}, 75};
+  Medidas m{{a96(caja.right) + 2, a96(caja.bottom) + 1}, 75};
   for (const BotonDialogo& b : botones) {
     RECT r{};
     DrawTextW(dc, platform::Wide(b.caption).c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
-    m.boton = std::max(m.boton, static_cast<int>(r.right) + 16);
+    m.boton = std::max(m.boton, a96(r.right) + 16);
   }
   SelectObject(dc, antes);
   DeleteObject(fuente);
@@ -95,7 +98,7 @@ class Dialogo : public win::Ventana {
                            y_botones, m.boton, kAltoBoton, verdana, nullptr, id);
       if (b.predeterminado) {
         predeterminado_ = id;
-        SetFocus(boton);
+        FocoInicial(boton);
       }
       if (b.cancelar) cancelar_ = id;
       x += m.boton + kEntreBotones;

@@ -86,6 +86,7 @@ TfrmActualizacionDatosUsuarios::TfrmActualizacionDatosUsuarios(EntornoDatosUsuar
   edtEmailUsuario = edicion(128, 248, 577, 60, false);
   btnAceptar = BotonConImagen(IDI_ACEPTAR, "", 551, 288, f, kIdAceptar);
   btnSalir = BotonConImagen(IDI_CERRAR, "", 632, 288, f, kIdSalir);
+  FocoInicial(edtNombreUsuario);
   Crear();
 }
 

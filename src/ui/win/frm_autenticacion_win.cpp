@@ -61,6 +61,7 @@ TfrmAutenticacion::TfrmAutenticacion() {
 
   ShowWindow(Panel1, SW_HIDE);
   ShowWindow(Panel3, SW_HIDE);
+  ui::win::EstablecerVentanaPrincipal(hwnd());
 }
 
 void TfrmAutenticacion::MostrarCarga() {
@@ -196,7 +197,15 @@ LRESULT TfrmAutenticacion::Procesar(UINT mensaje, WPARAM w, LPARAM l) {
       return pintado;
     }
     case kPrimeraPintura:
+      // A close asked for while the sequence runs (the events it lets run) waits for its end,
+      // which may be the synchronization, during which the window stays.
+      en_secuencia_ = true;
       if (AlPrimeraPintura) AlPrimeraPintura();
+      en_secuencia_ = false;
+      if (cierre_pendiente_) {
+        cierre_pendiente_ = false;
+        Cerrar();
+      }
       return 0;
     case WM_TIMER:
       if (w == kIdTimer1 && AlTemporizador) AlTemporizador();
@@ -222,9 +231,15 @@ LRESULT TfrmAutenticacion::Procesar(UINT mensaje, WPARAM w, LPARAM l) {
     case WM_CLOSE:
       // While the synchronization runs (Timer1 active) the window cannot be closed: the
       // worker may be waiting on it for a notice, and its end is the timer's to handle.
-      if (!timer1_) DestroyWindow(hwnd());
+      // Neither while a modal window is over it, which its end would leave without a loop.
+      if (en_secuencia_) {
+        cierre_pendiente_ = true;
+      } else if (!timer1_ && IsWindowEnabled(hwnd())) {
+        DestroyWindow(hwnd());
+      }
       return 0;
     case WM_DESTROY:
+      ui::win::EstablecerVentanaPrincipal(nullptr);
       PostQuitMessage(0);
       return 0;
     default:

@@ -80,6 +80,8 @@ class TfrmAutenticacion : public ui::win::Ventana, public PantallaLanzador {
   // A button of the offer pressed by its click or its key, while it can be seen.
   void Pulsar(HWND boton, const std::function<void()>& accion);
   bool timer1_ = false;
+  bool en_secuencia_ = false;      // the first paint's sequence runs
+  bool cierre_pendiente_ = false;  // a close came meanwhile
 };
 
 }  // namespace xamu

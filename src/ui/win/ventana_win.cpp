@@ -11,6 +11,7 @@ constexpr const wchar_t* kClaseVentana = L"XamuVentana";
 constexpr const wchar_t* kClasePanel = L"XamuPanel";
 
 bool espera = false;
+HWND ventana_principal = nullptr;
 
 HINSTANCE Instancia() {
   return GetModuleHandleW(nullptr);
@@ -63,6 +64,7 @@ void RegistrarClases(WNDPROC procedimiento_ventana) {
     clase.lpszClassName = kClaseVentana;
     RegisterClassExW(&clase);
     clase.hIcon = nullptr;
+    clase.style = CS_HREDRAW | CS_VREDRAW;  // the edge follows the panel's size
     clase.lpfnWndProc = ProcedimientoPanel;
     clase.lpszClassName = kClasePanel;
     RegisterClassExW(&clase);
@@ -96,6 +98,10 @@ void CursorNormal() {
 
 bool EnEspera() {
   return espera;
+}
+
+void EstablecerVentanaPrincipal(HWND ventana) {
+  ventana_principal = ventana;
 }
 
 void Despachar(MSG& msg, HWND dialogo) {
@@ -135,7 +141,10 @@ void Ventana::CrearVentana(const std::string& titulo, DWORD estilo, DWORD estilo
   const int h = rect.bottom - rect.top;
   const int x = trabajo.left + (trabajo.right - trabajo.left - w) / 2;
   const int y = trabajo.top + (trabajo.bottom - trabajo.top - h) / 2;
+  // A modal window is over the launcher's whole window, active or not (a notice the worker
+  // raises while another program is in front).
   if (propietario == nullptr) propietario = GetActiveWindow();
+  if (propietario == nullptr && IsWindow(ventana_principal)) propietario = ventana_principal;
   CreateWindowExW(estilo_extendido, kClaseVentana, platform::Wide(titulo).c_str(), estilo, x, y, w,
                   h, propietario, nullptr, Instancia(), this);
   // The monitor the window ended up on may not have the system's DPI.
@@ -144,8 +153,11 @@ void Ventana::CrearVentana(const std::string& titulo, DWORD estilo, DWORD estilo
     dpi_ = dpi;
     rect = {0, 0, Escalar(ancho), Escalar(alto)};
     AdjustWindowRectExForDpi(&rect, estilo, FALSE, estilo_extendido, dpi_);
-    SetWindowPos(hwnd_, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const int w2 = rect.right - rect.left;
+    const int h2 = rect.bottom - rect.top;
+    SetWindowPos(hwnd_, nullptr, trabajo.left + (trabajo.right - trabajo.left - w2) / 2,
+                 trabajo.top + (trabajo.bottom - trabajo.top - h2) / 2, w2, h2,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 
@@ -168,17 +180,20 @@ LRESULT CALLBACK Ventana::ProcedimientoVentana(HWND hwnd, UINT mensaje, WPARAM w
 
 int Ventana::Fuente(const wchar_t* cara, int altura, bool negrita) {
   fuentes_.push_back({cara, altura, negrita});
-  CrearFuentes();
+  for (HFONT vieja : CrearFuentes()) DeleteObject(vieja);
   return static_cast<int>(fuentes_.size()) - 1;
 }
 
-void Ventana::CrearFuentes() {
+// The old fonts are let go only once the controls hold the new ones.
+std::vector<HFONT> Ventana::CrearFuentes() {
+  std::vector<HFONT> viejas;
   for (FuenteDef& f : fuentes_) {
-    if (f.hfont != nullptr) DeleteObject(f.hfont);
+    if (f.hfont != nullptr) viejas.push_back(f.hfont);
     f.hfont = CreateFontW(-Escalar(f.altura), 0, 0, 0, f.negrita ? FW_BOLD : FW_NORMAL, FALSE,
                           FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, f.cara.c_str());
   }
+  return viejas;
 }
 
 HWND Ventana::Control(const wchar_t* clase, std::string_view texto, DWORD estilo, int x, int y,
@@ -212,10 +227,11 @@ HWND Ventana::BotonConImagen(int icono, std::string_view caption, int x, int y, 
 }
 
 void Ventana::CargarImagen(Imagen& imagen) {
-  if (imagen.icono != nullptr) DestroyIcon(imagen.icono);
+  HICON vieja = imagen.icono;
   imagen.icono = static_cast<HICON>(LoadImageW(Instancia(), MAKEINTRESOURCEW(imagen.recurso),
                                                IMAGE_ICON, Escalar(16), Escalar(16), 0));
   SendMessageW(imagen.boton, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(imagen.icono));
+  if (vieja != nullptr) DestroyIcon(vieja);
 }
 
 void Ventana::Colores(HWND control, COLORREF fondo, COLORREF texto) {
@@ -232,7 +248,7 @@ void Ventana::Colocar(HWND control, int x, int y, int ancho, int alto) {
 }
 
 void Ventana::Redisponer() {
-  CrearFuentes();
+  const std::vector<HFONT> viejas = CrearFuentes();
   for (const Colocacion& c : colocaciones_) {
     SetWindowPos(c.control, nullptr, Escalar(c.rect.left), Escalar(c.rect.top),
                  Escalar(c.rect.right - c.rect.left), Escalar(c.rect.bottom - c.rect.top),
@@ -242,6 +258,8 @@ void Ventana::Redisponer() {
     }
   }
   for (Imagen& i : imagenes_) CargarImagen(i);
+  for (HFONT vieja : viejas) DeleteObject(vieja);
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 HBRUSH Ventana::Pincel(COLORREF color) {
@@ -305,6 +323,9 @@ int Ventana::EjecutarModal() {
   if (deshabilitar) EnableWindow(propietario, FALSE);
   ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);
+  // The control the window starts with, else its first tab stop, as a dialog does.
+  HWND foco = foco_ != nullptr ? foco_ : GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+  if (foco != nullptr && IsChild(hwnd_, foco)) SetFocus(foco);
   terminada_ = false;
   MSG msg;
   while (!terminada_ && hwnd_ != nullptr) {

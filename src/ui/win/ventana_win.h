@@ -28,6 +28,10 @@ void CursorEspera();
 void CursorNormal();
 bool EnEspera();
 
+// The launcher's main window, the owner of a modal window made while no window of the
+// launcher is active; null when there is none.
+void EstablecerVentanaPrincipal(HWND ventana);
+
 // Handles one message of the thread's queue: the keys of a dialog (Tab, the arrows, Enter,
 // Esc, Alt and a letter) for `dialogo` and its controls when given, everything else as usual.
 void Despachar(MSG& msg, HWND dialogo);
@@ -71,6 +75,8 @@ class Ventana {
                       HWND padre = nullptr);
   // The control's background (and text) colour, for statics and buttons.
   void Colores(HWND control, COLORREF fondo, COLORREF texto = RGB(0, 0, 0));
+  // The control that has the focus when the window is first shown.
+  void FocoInicial(HWND control) { foco_ = control; }
   // Moves a control to another place, given at 96 DPI.
   void Colocar(HWND control, int x, int y, int ancho, int alto);
   int Escalar(int valor) const { return MulDiv(valor, static_cast<int>(dpi_), 96); }
@@ -98,7 +104,7 @@ class Ventana {
   };
   static LRESULT CALLBACK ProcedimientoVentana(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l);
   HBRUSH Pincel(COLORREF color);
-  void CrearFuentes();
+  std::vector<HFONT> CrearFuentes();
   void CargarImagen(Imagen& imagen);
   void Redisponer();
 

@@ -236,6 +236,29 @@ TEST_F(FrmAutenticacion, CannotBeClosedWhileTheSynchronizationRuns) {
   EXPECT_TRUE(w.close());
 }
 
+// A close asked for while the first paint's sequence lets events run waits for its end: the
+// window stays when the sequence has started the synchronization, and closes otherwise.
+TEST_F(FrmAutenticacion, ACloseDuringTheSequenceWaitsForItsEnd) {
+  for (const bool sincroniza : {true, false}) {
+    SCOPED_TRACE(sincroniza ? "the sequence starts the synchronization" : "it ends at the offer");
+    TfrmAutenticacion w;
+    bool ran = false;
+    w.AlPrimeraPintura = [&] {
+      EXPECT_FALSE(w.close());
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(w.isVisible()) << "not closed in the middle of the sequence";
+      if (sincroniza) w.Timer1->start();
+      ran = true;
+    };
+    w.show();
+    for (int i = 0; i < 100 && !ran; ++i) QTest::qWait(10);
+    ASSERT_TRUE(ran);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.isVisible(), sincroniza);
+    w.Timer1->stop();
+  }
+}
+
 TEST_F(FrmAutenticacion, TheStartUpHookRunsOnceAfterTheFirstPaint) {
   TfrmAutenticacion w;
   int runs = 0;

@@ -148,6 +148,38 @@ TEST_F(AutenticacionWin, EnterContinuesAndEscClosesTheOfferButNotTheSynchronizat
       << "the window's end ends the application";
 }
 
+// A close asked for while the first paint's sequence lets events run waits for its end: the
+// window stays when the sequence has started the synchronization, and closes otherwise. A
+// window under a modal one is not closed either.
+TEST(AutenticacionWinCierre, ACloseDuringTheSequenceWaitsForItsEnd) {
+  for (const bool sincroniza : {true, false}) {
+    SCOPED_TRACE(sincroniza ? "the sequence starts the synchronization" : "it ends at the offer");
+    auto v = std::make_unique<TfrmAutenticacion>();
+    HWND ventana = v->hwnd();
+    bool corrio = false;
+    v->AlPrimeraPintura = [&] {
+      PostMessageW(ventana, WM_CLOSE, 0, 0);
+      v->ProcesarEventos();
+      EXPECT_TRUE(IsWindow(ventana)) << "not closed in the middle of the sequence";
+      if (sincroniza) v->IniciarTemporizador();
+      corrio = true;
+    };
+    ShowWindow(ventana, SW_SHOW);
+    ASSERT_TRUE(HastaQue([&] { return corrio; }, ventana));
+    testing::Bombear(ventana);
+    EXPECT_EQ(IsWindow(ventana) != FALSE, sincroniza);
+    if (sincroniza) {
+      EnableWindow(ventana, FALSE);
+      v->DetenerTemporizador();
+      v->Cerrar();
+      EXPECT_TRUE(IsWindow(ventana)) << "not closed under a modal window";
+      EnableWindow(ventana, TRUE);
+    }
+    v.reset();
+    testing::OlvidarFin();
+  }
+}
+
 TEST_F(AutenticacionWin, ALayoutGivenAt96DpiFollowsTheMonitorsDpi) {
   const RECT antes = Rect(v_.Label1);
   const UINT dpi = v_.Dpi();

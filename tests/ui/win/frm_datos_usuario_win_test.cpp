@@ -82,6 +82,10 @@ TEST_F(DatosUsuarioWin, ShowsTheRecordTrimmedInTheSystemsLanguage) {
     EXPECT_EQ(fecha.wMonth, 3);
     EXPECT_EQ(fecha.wDay, 14);
     EXPECT_FALSE(IsWindowEnabled(f.dtpFechaRegistroUsuario));
+    GUITHREADINFO hilo{};
+    hilo.cbSize = sizeof hilo;
+    GetGUIThreadInfo(GetWindowThreadProcessId(f.hwnd(), nullptr), &hilo);
+    EXPECT_EQ(hilo.hwndFocus, f.edtNombreUsuario) << "the form starts in its first field";
     EXPECT_TRUE(GetWindowLongW(f.dtpFechaRegistroUsuario, GWL_STYLE) & WS_BORDER);
     RECT cliente;
     GetClientRect(f.hwnd(), &cliente);
