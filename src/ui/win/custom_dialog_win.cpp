@@ -11,7 +11,6 @@
 namespace xamu::ui {
 namespace {
 
-constexpr const char* kTituloAplicacion = "Xamu Launcher";
 constexpr int kIdAyuda = IDHELP;  // Help closes nothing and has no result of its own
 constexpr int kMargen = 12;
 constexpr int kIcono = 32;
@@ -80,9 +79,9 @@ class Dialogo : public win::Ventana {
     const int fila = n * m.boton + std::max(0, n - 1) * kEntreBotones;
     const int ancho = std::max(x_texto + static_cast<int>(m.texto.cx), fila) + kMargen;
     const int y_botones = kMargen + alto_arriba + 16;
-    CrearVentana(titulo != nullptr ? titulo : kTituloAplicacion, WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                 WS_EX_DLGMODALFRAME, std::max(ancho, fila + 2 * kMargen),
-                 y_botones + kAltoBoton + kMargen, nullptr);
+    CrearVentana(titulo != nullptr ? titulo : win::kTituloAplicacion,
+                 WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME,
+                 std::max(ancho, fila + 2 * kMargen), y_botones + kAltoBoton + kMargen, nullptr);
     const int verdana = Fuente(L"Verdana", 11);
     if (icono != nullptr) {
       HWND imagen = Control(WC_STATICW, "", SS_ICON, kMargen, kMargen, kIcono, kIcono, -1);

@@ -13,7 +13,6 @@ namespace xamu::ui {
 namespace {
 
 constexpr UINT kCerrarPorFalla = WM_APP + 1;
-constexpr const char* kTituloAplicacion = "Xamu Launcher";
 
 // A filtered edit takes only the typed characters of its set, and Backspace; the clipboard's
 // and undo's messages do nothing in it, whether from a shortcut or from its context menu.
@@ -182,8 +181,7 @@ void TfrmActualizacionDatosUsuarios::btnAceptarClick() {
 void TfrmActualizacionDatosUsuarios::btnSalirClick() {
   EstablecerResultado(kResultadoCerrar);
   const int respuesta =
-      MessageBoxW(hwnd(), platform::Wide(TextosDelSistema().pregunta_salir).c_str(),
-                  platform::Wide(kTituloAplicacion).c_str(), MB_YESNO | MB_ICONQUESTION);
+      win::CajaDelSistema(hwnd(), TextosDelSistema().pregunta_salir, MB_YESNO | MB_ICONQUESTION);
   Terminar(respuesta == IDYES ? kResultadoCancelar : kResultadoCerrar);
 }
 

@@ -2,7 +2,6 @@
 
 #include <uxtheme.h>
 
-#include "platform/wide_text_win.h"
 #include "ui/custom_dialog.h"
 #include "ui/desatendido.h"
 #include "ui/dialogos.h"
@@ -17,7 +16,6 @@ constexpr const wchar_t* kFuente = L"MS Sans Serif";
 constexpr int kAlturaFuente = 11;        // pixels
 constexpr int kAlturaFuenteGrande = 13;  // the offer's title, choices and download text
 constexpr UINT kPrimeraPintura = WM_APP + 2;
-constexpr const char* kTituloAplicacion = "Xamu Launcher";
 
 }  // namespace
 
@@ -140,8 +138,7 @@ void TfrmAutenticacion::Mensaje(const std::string& texto) {
 
 void TfrmAutenticacion::ErrorInesperado(const std::string& texto) {
   ui::TerminarSiDesatendido("error", texto);
-  MessageBoxW(hwnd(), platform::Wide(texto).c_str(), platform::Wide(kTituloAplicacion).c_str(),
-              MB_OK | MB_ICONERROR);
+  ui::win::CajaDelSistema(hwnd(), texto, MB_OK | MB_ICONERROR);
 }
 
 int TfrmAutenticacion::ActualizarDatosUsuario(ui::EntornoDatosUsuario entorno) {

@@ -39,7 +39,6 @@ class TfrmAutenticacion : public ui::win::Ventana, public PantallaLanzador {
   HWND lblDesarrollo;
   HWND btnContinuar;
   HWND btnSalir;
-  bool Timer1Activo() const { return timer1_; }  // 500 ms; each tick runs AlTemporizador
 
   // Run once, just after the window's first paint.
   std::function<void()> AlPrimeraPintura;

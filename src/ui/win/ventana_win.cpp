@@ -110,6 +110,11 @@ void Despachar(MSG& msg, HWND dialogo) {
   DispatchMessageW(&msg);
 }
 
+int CajaDelSistema(HWND propietario, std::string_view texto, UINT tipo) {
+  return MessageBoxW(propietario, platform::Wide(texto).c_str(),
+                     platform::Wide(kTituloAplicacion).c_str(), tipo);
+}
+
 void ProcesarMensajes(HWND dialogo) {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -180,18 +185,21 @@ LRESULT CALLBACK Ventana::ProcedimientoVentana(HWND hwnd, UINT mensaje, WPARAM w
 
 int Ventana::Fuente(const wchar_t* cara, int altura, bool negrita) {
   fuentes_.push_back({cara, altura, negrita});
-  for (HFONT vieja : CrearFuentes()) DeleteObject(vieja);
+  fuentes_.back().hfont = CrearFuente(fuentes_.back());
   return static_cast<int>(fuentes_.size()) - 1;
 }
 
-// The old fonts are let go only once the controls hold the new ones.
+HFONT Ventana::CrearFuente(const FuenteDef& f) const {
+  return CreateFontW(-Escalar(f.altura), 0, 0, 0, f.negrita ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                     FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, f.cara.c_str());
+}
+
 std::vector<HFONT> Ventana::CrearFuentes() {
   std::vector<HFONT> viejas;
   for (FuenteDef& f : fuentes_) {
-    if (f.hfont != nullptr) viejas.push_back(f.hfont);
-    f.hfont = CreateFontW(-Escalar(f.altura), 0, 0, 0, f.negrita ? FW_BOLD : FW_NORMAL, FALSE,
-                          FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                          DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, f.cara.c_str());
+    viejas.push_back(f.hfont);
+    f.hfont = CrearFuente(f);
   }
   return viejas;
 }
@@ -239,14 +247,6 @@ void Ventana::Colores(HWND control, COLORREF fondo, COLORREF texto) {
   InvalidateRect(control, nullptr, TRUE);
 }
 
-void Ventana::Colocar(HWND control, int x, int y, int ancho, int alto) {
-  for (Colocacion& c : colocaciones_) {
-    if (c.control == control) c.rect = {x, y, x + ancho, y + alto};
-  }
-  SetWindowPos(control, nullptr, Escalar(x), Escalar(y), Escalar(ancho), Escalar(alto),
-               SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 void Ventana::Redisponer() {
   const std::vector<HFONT> viejas = CrearFuentes();
   for (const Colocacion& c : colocaciones_) {
@@ -266,10 +266,6 @@ HBRUSH Ventana::Pincel(COLORREF color) {
   HBRUSH& pincel = pinceles_[color];
   if (pincel == nullptr) pincel = CreateSolidBrush(color);
   return pincel;
-}
-
-LRESULT Ventana::PorDefecto(UINT mensaje, WPARAM w, LPARAM l) {
-  return DefWindowProcW(hwnd_, mensaje, w, l);
 }
 
 LRESULT Ventana::Procesar(UINT mensaje, WPARAM w, LPARAM l) {
@@ -314,7 +310,7 @@ LRESULT Ventana::Procesar(UINT mensaje, WPARAM w, LPARAM l) {
     default:
       break;
   }
-  return PorDefecto(mensaje, w, l);
+  return DefWindowProcW(hwnd_, mensaje, w, l);
 }
 
 int Ventana::EjecutarModal() {

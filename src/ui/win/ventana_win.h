@@ -15,6 +15,9 @@
 // over the owner. User-interface thread only.
 namespace xamu::ui::win {
 
+// The application's title, on the boxes that have no title of their own.
+inline constexpr const char* kTituloAplicacion = "Xamu Launcher";
+
 // The colour the windows are filled with.
 inline constexpr COLORREF kFondoVentanas = RGB(0xE9, 0xE9, 0xE9);
 inline constexpr COLORREF kBlanco = RGB(0xFF, 0xFF, 0xFF);
@@ -35,6 +38,9 @@ void EstablecerVentanaPrincipal(HWND ventana);
 // Handles one message of the thread's queue: the keys of a dialog (Tab, the arrows, Enter,
 // Esc, Alt and a letter) for `dialogo` and its controls when given, everything else as usual.
 void Despachar(MSG& msg, HWND dialogo);
+// The system's message box over `propietario`, titled with the application's title; its answer.
+int CajaDelSistema(HWND propietario, std::string_view texto, UINT tipo);
+
 // Lets the window messages waiting on this thread run, with `dialogo`'s keys as in Despachar.
 void ProcesarMensajes(HWND dialogo = nullptr);
 
@@ -51,7 +57,6 @@ class Ventana {
   int EjecutarModal();
   // Ends the modal run with the result.
   void Terminar(int resultado);
-  int Resultado() const { return resultado_; }
   void EstablecerResultado(int resultado) { resultado_ = resultado; }
   // The DPI the window is laid out for.
   UINT Dpi() const { return dpi_; }
@@ -77,13 +82,10 @@ class Ventana {
   void Colores(HWND control, COLORREF fondo, COLORREF texto = RGB(0, 0, 0));
   // The control that has the focus when the window is first shown.
   void FocoInicial(HWND control) { foco_ = control; }
-  // Moves a control to another place, given at 96 DPI.
-  void Colocar(HWND control, int x, int y, int ancho, int alto);
   int Escalar(int valor) const { return MulDiv(valor, static_cast<int>(dpi_), 96); }
 
   // The window's own messages; what it does not handle goes to DefWindowProc.
   virtual LRESULT Procesar(UINT mensaje, WPARAM w, LPARAM l);
-  LRESULT PorDefecto(UINT mensaje, WPARAM w, LPARAM l);
 
  private:
   struct Colocacion {
@@ -104,6 +106,9 @@ class Ventana {
   };
   static LRESULT CALLBACK ProcedimientoVentana(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l);
   HBRUSH Pincel(COLORREF color);
+  HFONT CrearFuente(const FuenteDef& fuente) const;
+  // Every font again at the window's DPI; returns the old ones, to be let go once the
+  // controls hold the new.
   std::vector<HFONT> CrearFuentes();
   void CargarImagen(Imagen& imagen);
   void Redisponer();
