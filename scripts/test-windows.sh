@@ -46,7 +46,7 @@ wine cmd /c exit
 
 # A test program that Wine once failed to start (no output, 0.01 s, on a prefix just made)
 # gets a second start; a test that fails by itself fails both times.
-ctest --test-dir build-windows --output-on-failure -j2 --repeat until-pass:2
+ctest --test-dir build-windows --output-on-failure -j2 --timeout 300 --repeat until-pass:2
 
 # Neither program needs anything beside it: every DLL either imports is one of the system's.
 check_system_imports build-windows/tools/xamu-tool/xamu-tool.exe

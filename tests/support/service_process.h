@@ -21,7 +21,8 @@ class ServiceProcess {
   std::string Url() const { return first_line_.substr(first_line_.find("http://")); }
   int Port() const { return std::stoi(first_line_.substr(first_line_.rfind(':') + 1)); }
 
-  // Sends the signal and returns the exit code (-1 when it did not exit normally).
+  // Sends the signal and returns the exit code (-1 when it did not exit normally or did not
+  // end within half a minute).
   int Stop(int signal = SIGTERM);
 
  private:

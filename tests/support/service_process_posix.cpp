@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace xamu::testing {
 
@@ -44,8 +46,17 @@ ServiceProcess::~ServiceProcess() {
 int ServiceProcess::Stop(int signal) {
   if (pid_ <= 0) return -1;  // stopped already: kill(-1) would signal every process
   kill(pid_, signal);
+  // One that has not ended within this is killed, so that its test fails instead of waiting.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   int status = 0;
-  waitpid(pid_, &status, 0);
+  while (waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= until) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   pid_ = -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -651,6 +651,19 @@ TEST(XamuServiceCommandLine, RefusesWhatItCannotServeAndStopsOnSigint) {
   EXPECT_EQ(running.Stop(SIGINT), 0);
 }
 
+TEST(XamuServiceCommandLine, ASignalAsSoonAsItListensStopsIt) {
+  // The signal may come before the thread that accepts connections has begun; that used to
+  // leave the service running for ever. The window is narrow, so the start is repeated.
+  testing::TempDir dir;
+  const fs::path content = dir.Path() / "content";
+  fs::copy(XAMU_SERVICE_SAMPLE_CONTENT, content, fs::copy_options::recursive);
+  for (int i = 0; i < 20; ++i) {
+    ServiceProcess running(XAMU_SERVICE_PATH, {"--content", content.string()});
+    ASSERT_TRUE(running.FirstLine().starts_with("listening on")) << running.FirstLine();
+    ASSERT_EQ(running.Stop(i % 2 == 0 ? SIGINT : SIGTERM), 0) << "start " << i;
+  }
+}
+
 }  // namespace
 }  // namespace xamu
 

@@ -8,6 +8,7 @@
 
 #include <netinet/tcp.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -269,9 +270,16 @@ int main(int argc, char** argv) {
   std::printf("listening on http://%s:%d\n", kHost, puerto);
   std::fflush(stdout);
 
-  std::thread hilo([&] { server.listen_after_bind(); });
+  std::atomic<bool> terminado = false;
+  std::thread hilo([&] {
+    server.listen_after_bind();
+    terminado = true;
+  });
   int senal = 0;
   sigwait(&senales, &senal);
+  // stop() does nothing before the accepting loop has begun: a signal that came at once
+  // would leave the service running for ever with its signals blocked.
+  while (!server.is_running() && !terminado) std::this_thread::yield();
   server.stop();
   hilo.join();
   return 0;
