@@ -7,7 +7,7 @@
 
 #include "encoding/extended_float.h"
 #include "encoding/little_endian.h"
-#include "encoding/text_encoding.h"
+#include "platform/text_encoding.h"
 
 namespace xamu {
 

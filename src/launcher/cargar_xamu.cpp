@@ -1,11 +1,11 @@
 #include "launcher/cargar_xamu.h"
 
-#include "encoding/text_encoding.h"
 #include "launcher/hand_off.h"
 #include "launcher/installation_checks.h"
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/run_log.h"
+#include "platform/text_encoding.h"
 #include "ui/codigos.h"
 
 namespace xamu {

@@ -1,11 +1,11 @@
 #include "launcher/inventario.h"
 
 #include "encoding/compresion.h"
-#include "encoding/text_encoding.h"
 #include "encoding/writer.h"
 #include "platform/file_times.h"
 #include "platform/files.h"
 #include "platform/local_time.h"
+#include "platform/text_encoding.h"
 
 namespace xamu {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "encoding/compresion.h"
 #include "encoding/reader.h"
-#include "encoding/text_encoding.h"
 #include "encoding/value_type.h"
 #include "platform/ascii_text.h"
 #include "platform/host_lookup.h"
+#include "platform/text_encoding.h"
 
 namespace xamu {
 namespace {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "encoding/text_encoding.h"
 #include "launcher/proxy_password.h"
 #include "platform/ascii_text.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
+#include "platform/text_encoding.h"
 #include "ui/codigos.h"
 
 namespace xamu {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/file_times.h"
+#include "platform/held_files_win.h"
 #include "platform/local_time.h"
 #include "platform/owned_handle_win.h"
 #include "platform/system_path_win.h"
@@ -37,9 +38,10 @@ Outcome SetLastWriteTime(const std::string& path, double date) {
   const std::uint64_t ticks = UnixSecondsToFileTime(LocalToUnixSeconds(local)) +
                               static_cast<std::uint64_t>(local.millisecond) * kTicksPerMillisecond;
   const FILETIME when{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-  const OwnedHandle file = Open(path, FILE_WRITE_ATTRIBUTES);
-  if (!file) return Outcome::FromSystemError();
-  return OutcomeOf(SetFileTime(file.get(), nullptr, &when, &when) != 0);
+  return RetryWhileHeld(SystemPath(path), [&] {
+    const OwnedHandle file = Open(path, FILE_WRITE_ATTRIBUTES);
+    return file && SetFileTime(file.get(), nullptr, &when, &when) != 0;
+  });
 }
 
 }  // namespace xamu::platform

@@ -5,6 +5,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/held_files_win.h"
 #include "platform/system_path_win.h"
 #include "platform/wide_text_win.h"
 
@@ -142,14 +143,14 @@ Outcome MoveOver(const std::wstring& temp, const std::wstring& target) {
                       (previous & FILE_ATTRIBUTE_READONLY) != 0 &&
                       (previous & FILE_ATTRIBUTE_DIRECTORY) == 0;
   if (unlock) SetFileAttributesW(target.c_str(), previous & ~FILE_ATTRIBUTE_READONLY);
-  if (MoveFileExW(temp.c_str(), target.c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return Outcome();
-  }
-  const Outcome failed = Outcome::FromSystemError();
+  const Outcome moved = RetryWhileHeld(target, [&] {
+    return MoveFileExW(temp.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  });
+  if (moved) return moved;
   if (unlock) SetFileAttributesW(target.c_str(), previous);
   RemoveTempFile(temp);
-  return failed;
+  return moved;
 }
 
 std::string SystemReason() {
@@ -165,14 +166,17 @@ std::optional<FileAttributes> GetFileAttributes(const std::string& path) {
 }
 
 Outcome SetNormalAttributes(const std::string& path) {
-  return OutcomeOf(SetFileAttributesW(SystemPath(path).c_str(), FILE_ATTRIBUTE_NORMAL) != 0);
+  const std::wstring wide = SystemPath(path);
+  return RetryWhileHeld(
+      wide, [&] { return SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL) != 0; });
 }
 
 Outcome SetReadOnlyAttribute(const std::string& path) {
   const std::wstring wide = SystemPath(path);
   const DWORD a = GetFileAttributesW(wide.c_str());
   if (a == INVALID_FILE_ATTRIBUTES) return Outcome::FromSystemError();
-  return OutcomeOf(SetFileAttributesW(wide.c_str(), a | FILE_ATTRIBUTE_READONLY) != 0);
+  return RetryWhileHeld(
+      wide, [&] { return SetFileAttributesW(wide.c_str(), a | FILE_ATTRIBUTE_READONLY) != 0; });
 }
 
 Outcome CreateFolder(const std::string& path) {
@@ -206,7 +210,8 @@ bool CanCreateFileIn(const std::string& folder) {
 }
 
 Outcome DeleteFile(const std::string& path) {
-  return OutcomeOf(DeleteFileW(SystemPath(path).c_str()) != 0);
+  const std::wstring wide = SystemPath(path);
+  return RetryWhileHeld(wide, [&] { return DeleteFileW(wide.c_str()) != 0; });
 }
 
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path) {
@@ -247,10 +252,11 @@ Outcome CopyFile(const std::string& source, const std::string& target) {
   auto [reserved, temp] = CreateTempFileBeside(to, FILE_ATTRIBUTE_NORMAL);
   if (!reserved.IsOpen()) return Outcome::FromSystemError();
   reserved.Close();
-  if (!CopyFileW(from.c_str(), temp.c_str(), FALSE)) {
-    const Outcome failed = Outcome::FromSystemError();
+  const Outcome copied =
+      RetryWhileHeld(from, [&] { return CopyFileW(from.c_str(), temp.c_str(), FALSE) != 0; });
+  if (!copied) {
     RemoveTempFile(temp);
-    return failed;
+    return copied;
   }
   return MoveOver(temp, to);
 }

@@ -3,10 +3,12 @@
 #include <charconv>
 #include <vector>
 
+#include "platform/ansi_code_page.h"
 #include "platform/ascii_text.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/text_encoding.h"
 
 namespace xamu::platform {
 namespace {
@@ -91,7 +93,47 @@ KeyLocation Locate(const std::string& text, const std::vector<Line>& lines,
   return where;
 }
 
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
+
 }  // namespace
+
+IniFile IniFile::FromBytes(std::span<const std::uint8_t> bytes) {
+  const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (raw.starts_with(kUtf8Mark)) {
+    return {std::string(raw.substr(kUtf8Mark.size())), Encoding::kUtf8WithMark};
+  }
+  if (raw.starts_with(kUtf16LittleEndianMark)) {
+    return {Utf16ToUtf8(Utf16LittleEndianToUtf16(bytes.subspan(2))), Encoding::kUtf16LittleEndian};
+  }
+  if (raw.starts_with(kUtf16BigEndianMark)) {
+    return {Utf16ToUtf8(Utf16BigEndianToUtf16(bytes.subspan(2))), Encoding::kUtf16BigEndian};
+  }
+  if (IsValidUtf8(raw)) return {std::string(raw), Encoding::kUtf8};
+  return {AnsiToUtf8(raw), Encoding::kAnsi};
+}
+
+std::string IniFile::Bytes() const {
+  std::string bytes;
+  switch (encoding_) {
+    case Encoding::kUtf8:
+      return text_;
+    case Encoding::kUtf8WithMark:
+      return std::string(kUtf8Mark) + text_;
+    case Encoding::kUtf16LittleEndian:
+      bytes = kUtf16LittleEndianMark;
+      AppendUtf16LittleEndian(Utf8ToUtf16(text_), bytes);
+      return bytes;
+    case Encoding::kUtf16BigEndian:
+      bytes = kUtf16BigEndianMark;
+      AppendUtf16BigEndian(Utf8ToUtf16(text_), bytes);
+      return bytes;
+    case Encoding::kAnsi:
+      return Utf8ToAnsi(text_);
+  }
+  return text_;
+}
 
 std::optional<std::int32_t> ParseDecimalInteger(std::string_view text) {
   text = TrimWhitespace(text);
@@ -104,7 +146,7 @@ std::optional<std::int32_t> ParseDecimalInteger(std::string_view text) {
 
 IniFile IniFile::Load(const std::string& path, FileSystem& archivos) {
   const auto bytes = archivos.ReadFileBytes(path);
-  return bytes ? IniFile(std::string(bytes->begin(), bytes->end())) : IniFile();
+  return bytes ? FromBytes(*bytes) : IniFile();
 }
 
 std::optional<std::string> IniFile::ReadString(std::string_view section,
@@ -157,9 +199,9 @@ void WriteIniString(const std::string& path, std::string_view section, std::stri
   const std::optional<std::vector<std::uint8_t>> bytes = archivos.ReadFileBytes(path);
   // A file that is there but cannot be read is not replaced by one holding this key alone.
   if (!bytes && archivos.FileExists(path)) throw EInOutError("cannot read " + path);
-  IniFile file = bytes ? IniFile(std::string(bytes->begin(), bytes->end())) : IniFile();
+  IniFile file = bytes ? IniFile::FromBytes(*bytes) : IniFile();
   file.WriteString(section, key, value);
-  const std::string& text = file.Text();
+  const std::string text = file.Bytes();
   archivos.ReplaceFileAtomically(
       path, {std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())});
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,11 +14,20 @@ namespace xamu::platform {
 // section and key names compare without regard to letter case, the first match wins,
 // values are trimmed and lose one pair of matching quotes around them, ";" lines are
 // comments, and lines that are neither a section, a key nor a comment are ignored.
-// Writing one key changes only that key's line and keeps every other byte.
+// Writing one key changes only that key's line and keeps every other byte, in the file's own
+// encoding.
 class IniFile {
  public:
+  // How the bytes of a file hold its text. A byte-order mark tells UTF-16 (either order) and
+  // UTF-8, as it does to the profile functions; a file without one is read in the ANSI code
+  // page, as they read it, unless its bytes are valid UTF-8, which they are for every file
+  // that is plain ASCII and for those our own earlier versions wrote.
+  enum class Encoding { kUtf8, kUtf8WithMark, kUtf16LittleEndian, kUtf16BigEndian, kAnsi };
+
   IniFile() = default;
+  // `text` is UTF-8; written out as such.
   explicit IniFile(std::string text) : text_(std::move(text)) {}
+  static IniFile FromBytes(std::span<const std::uint8_t> bytes);
   // A missing or unreadable file reads as an empty one.
   static IniFile Load(const std::string& path, FileSystem& archivos = RealFileSystem());
 
@@ -33,10 +43,16 @@ class IniFile {
 
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
 
+  // The text in UTF-8, and as the bytes of a file in its own encoding (with its mark).
   const std::string& Text() const { return text_; }
+  std::string Bytes() const;
+  Encoding TextEncoding() const { return encoding_; }
 
  private:
+  IniFile(std::string text, Encoding encoding) : text_(std::move(text)), encoding_(encoding) {}
+
   std::string text_;
+  Encoding encoding_ = Encoding::kUtf8;
 };
 
 // Writes one key into the file at `path` (creating it when missing), replacing the file

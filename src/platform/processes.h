@@ -48,10 +48,11 @@ std::string WineProgram();
 // too, but no other descriptor or handle (on Windows none: a console program gets the
 // console's own streams); it is not waited for. On Windows the command line is the
 // program's path, one space and the argument, the path unquoted whatever it holds, as the
-// main application has always been given it. On Linux the program gets exactly that one
-// argument, and a Windows executable is started through WineProgram with the same one
-// argument for it. A failure carries the system's error number (errno, or Windows' last
-// error) and says why in plain words.
+// main application has always been given it; the program itself is named apart from the line,
+// so that no other program found at a space of the path is started. On Linux the program gets
+// exactly that one argument, and a Windows executable is started through WineProgram with the same
+// one argument for it. A failure carries the system's error number (errno, or Windows' last error)
+// and says why in plain words.
 Outcome StartProcess(const std::string& program, const std::string& argument);
 
 // The computer's host name; empty when the system will not tell it.

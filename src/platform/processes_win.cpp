@@ -97,6 +97,10 @@ std::string WineProgram() {
 
 Outcome StartProcess(const std::string& program, const std::string& argument) {
   std::wstring command_line = CommandLineOf(program, argument);
+  // The program is named apart from its line: with the line alone, Windows would look for
+  // "C:\Program.exe", then "C:\Program Files\...", up to each space of the unquoted path,
+  // and start whatever it found first.
+  const std::wstring application = Wide(program);
   // The launcher's own standard streams, when it has any (a support engineer's console, a
   // test's pipes), are the program's too, so that what a console program prints is seen; no
   // other handle of the launcher is inherited.
@@ -127,11 +131,11 @@ Outcome StartProcess(const std::string& program, const std::string& argument) {
     startup.lpAttributeList = attributes;
   }
   PROCESS_INFORMATION started{};
-  const BOOL ok =
-      CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, inherit ? TRUE : FALSE,
-                     CREATE_NEW_PROCESS_GROUP | NORMAL_PRIORITY_CLASS |
-                         (inherit ? EXTENDED_STARTUPINFO_PRESENT : 0),
-                     nullptr, nullptr, &startup.StartupInfo, &started);
+  const BOOL ok = CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr,
+                                 inherit ? TRUE : FALSE,
+                                 CREATE_NEW_PROCESS_GROUP | NORMAL_PRIORITY_CLASS |
+                                     (inherit ? EXTENDED_STARTUPINFO_PRESENT : 0),
+                                 nullptr, nullptr, &startup.StartupInfo, &started);
   const Outcome outcome = ok ? Outcome() : Outcome::FromSystemError();
   if (inherit) DeleteProcThreadAttributeList(attributes);
   if (!ok) return outcome;

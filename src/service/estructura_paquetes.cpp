@@ -2,8 +2,8 @@
 
 #include "encoding/errors.h"
 #include "encoding/reader.h"
-#include "encoding/text_encoding.h"
 #include "encoding/writer.h"
+#include "platform/text_encoding.h"
 
 namespace xamu {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "encoding/little_endian.h"
-#include "encoding/text_encoding.h"
+#include "platform/text_encoding.h"
 #include "tables/packet_cursor.h"
 
 namespace xamu {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/errors.h"
@@ -240,6 +241,104 @@ TEST(WriteProbeOnWindows, AKillAtAnyInstantLeavesNoFile) {
         << "killed after " << kill_after_ms << " ms";
   }
   SetEnvironmentVariableW(L"XAMU_TEST_CHILD", nullptr);
+}
+
+// Another program holding `path` without sharing it, as a virus scanner or a sync client does
+// with a new file, from the moment the object is made until `ms` milliseconds later (or until
+// the object goes).
+class HeldByAnotherProgram {
+ public:
+  HeldByAnotherProgram(const std::string& path, DWORD ms) {
+    const std::wstring mode = L"hold:" + std::to_wstring(ms) + L":" + Wide(path);
+    SetEnvironmentVariableW(L"XAMU_TEST_CHILD", mode.c_str());
+    std::wstring command = L"\"" + Wide(testing::StandInProgram()) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0,
+                                        nullptr, nullptr, &startup, &child_);
+    SetEnvironmentVariableW(L"XAMU_TEST_CHILD", nullptr);
+    if (!started) throw std::runtime_error("the stand-in did not start");
+    for (int i = 0; i < 3000 && !FileExists(path + ".held"); ++i) Sleep(10);
+    if (!FileExists(path + ".held")) throw std::runtime_error("the stand-in did not hold the file");
+    DeleteFileW(Wide(path + ".held").c_str());
+  }
+  ~HeldByAnotherProgram() {
+    TerminateProcess(child_.hProcess, 9);
+    WaitForSingleObject(child_.hProcess, INFINITE);
+    CloseHandle(child_.hThread);
+    CloseHandle(child_.hProcess);
+  }
+  HeldByAnotherProgram(const HeldByAnotherProgram&) = delete;
+  HeldByAnotherProgram& operator=(const HeldByAnotherProgram&) = delete;
+
+ private:
+  PROCESS_INFORMATION child_{};
+};
+
+struct FileChange {
+  const char* name;
+  std::function<Outcome(const std::string& held, const std::string& other)> change;
+};
+
+const FileChange kFileChanges[] = {
+    {"replace",
+     [](const std::string& held, const std::string&) {
+       ReplaceFileAtomically(held, Bytes("nuevo"));
+       return Outcome();
+     }},
+    {"copy over",
+     [](const std::string& held, const std::string& other) { return CopyFile(other, held); }},
+    {"copy from",
+     [](const std::string& held, const std::string& other) { return CopyFile(held, other); }},
+    {"delete", [](const std::string& held, const std::string&) { return DeleteFile(held); }},
+};
+
+// One moment of another program's hold costs a pause, not the synchronization.
+TEST(HeldFilesOnWindows, AMomentsHoldIsWaitedOut) {
+  for (const FileChange& c : kFileChanges) {
+    TempDir scratch;
+    const std::string held = scratch.File("Paises.cds");
+    const std::string other = scratch.File("otro.cds");
+    ReplaceFileAtomically(held, Bytes("antiguo"));
+    ReplaceFileAtomically(other, Bytes("otro"));
+    const HeldByAnotherProgram holder(held, 1500);
+    const DWORD start = GetTickCount();
+    Outcome done = Outcome::Failure("raised");
+    try {
+      done = c.change(held, other);
+    } catch (const std::exception& e) {
+      done = Outcome::Failure(e.what());
+    }
+    EXPECT_TRUE(done) << c.name << ": " << done.Reason();
+    EXPECT_GE(GetTickCount() - start, 500u) << c.name << ": the file was held meanwhile";
+    EXPECT_EQ(Names(ListFolder(scratch.Text(), ".*")), std::vector<std::string>{})
+        << c.name << ": no temporary file left";
+  }
+}
+
+// A file held for good fails after about ten seconds, saying which file and why.
+TEST(HeldFilesOnWindows, AHoldForGoodFailsNamingTheFileAndTheOtherProgram) {
+  TempDir scratch;
+  const std::string held = scratch.File("Paises.cds");
+  ReplaceFileAtomically(held, Bytes("antiguo"));
+  const HeldByAnotherProgram holder(held, 60'000);
+  const DWORD start = GetTickCount();
+  try {
+    ReplaceFileAtomically(held, Bytes("nuevo"));
+    ADD_FAILURE() << "replaced a file another program holds";
+  } catch (const EInOutError& e) {
+    EXPECT_NE(std::string(e.what()).find(held), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("another program has it open"), std::string::npos)
+        << e.what();
+  }
+  const DWORD waited = GetTickCount() - start;
+  EXPECT_GE(waited, 9'000u);
+  EXPECT_LT(waited, 20'000u);
+  const Outcome deleted = DeleteFile(held);
+  EXPECT_FALSE(deleted);
+  EXPECT_NE(deleted.Reason().find("another program has it open"), std::string::npos)
+      << deleted.Reason();
+  EXPECT_EQ(ReadFileBytes(held), std::nullopt) << "still held, so not even readable";
 }
 
 TEST(LeftoverTempFilesOnWindows, OnlyOursAreRemoved) {

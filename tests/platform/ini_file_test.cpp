@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
+#include "support/encoded_ini_files.h"
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 
@@ -82,6 +83,40 @@ TEST(IniFile, WritingOneKeyKeepsEveryOtherByte) {
     ini.WriteString("XAMUWIN", "TipoComunicacion", "1");
     EXPECT_EQ(ini.Text(), c.after) << c.name;
     EXPECT_EQ(ini.ReadInteger("XAMUWIN", "TipoComunicacion", -1), 1) << c.name;
+  }
+}
+
+TEST(IniFile, ReadsAndWritesEachEncodingAsTheProfileFunctionsTellThem) {
+  using testing::kAccentedAfter, testing::kAccentedBefore;
+  for (const testing::EncodedIniFile& f : testing::kEncodedIniFiles) {
+    const std::string before = f.encode(kAccentedBefore);
+    const IniFile ini =
+        IniFile::FromBytes({reinterpret_cast<const std::uint8_t*>(before.data()), before.size()});
+    EXPECT_EQ(ini.TextEncoding(), f.encoding) << f.name;
+    EXPECT_EQ(ini.ReadString("XAMUWIN", "URLServ"), "http://servicios.example") << f.name;
+    EXPECT_EQ(ini.ReadString("xamuwin", "RutaAplicacion"),
+              "C:\\Users\\Jos\xC3\xA9 Mu\xC3\xB1oz\\Xamu\\")
+        << f.name;
+    EXPECT_EQ(ini.Bytes(), before) << f.name << ": read and written back unchanged";
+
+    testing::TempDir dir;
+    const std::string path = dir.File("XAMUwebIP.ini");
+    ReplaceFileAtomically(
+        path, std::span(reinterpret_cast<const std::uint8_t*>(before.data()), before.size()));
+    WriteIniString(path, "XAMUWIN", "TipoComunicacion", "1");
+    const auto after = ReadFileBytes(path);
+    ASSERT_TRUE(after) << f.name;
+    EXPECT_EQ(std::string(after->begin(), after->end()), f.encode(kAccentedAfter))
+        << f.name << ": the key added in the file's own encoding, every other byte kept";
+  }
+}
+
+TEST(IniFile, AMarkAloneOrAnEmptyFileHoldsNothing) {
+  for (const std::string bytes : {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"}) {
+    const IniFile ini =
+        IniFile::FromBytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    EXPECT_EQ(ini.Text(), "");
+    EXPECT_EQ(ini.Bytes(), bytes);
   }
 }
 

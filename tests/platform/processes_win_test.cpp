@@ -67,20 +67,19 @@ TEST(StartProcessOnWindows, GivesTheCommandLineAsTheMainApplicationIsGivenIt) {
   ASSERT_TRUE(CreateFolder(folder));
   const std::string program = folder + "\\XamuWEB.exe";
   ASSERT_TRUE(CopyFile(testing::StandInProgram(), program));
+  // A program where the path's first space would end it, which a line read by parts would
+  // start instead.
+  ASSERT_TRUE(CopyFile(testing::StandInProgram(), dir.File("Xamu.exe")));
   const std::string out = dir.File("visto.txt");
   const ChildMode mode("report:" + out);
   ASSERT_TRUE(StartProcess(program, "7/200/"));
   const std::vector<std::string> seen = LinesWritten(out);
-  ASSERT_EQ(seen.size(), 2u) << "the program did not run";
-  EXPECT_TRUE(seen[0].ends_with("XamuWEB.exe 7/200/") || seen[0].ends_with("XamuWEB.exe\" 7/200/"))
-      << seen[0];
-  // Wine puts quotes around a path it found by trying the parts up to each space, where
-  // Windows hands the program the command line as it was given: the line is seen whole on
-  // Windows only.
-  if (!testing::UnderWine()) {
-    EXPECT_EQ(seen[0], program + " 7/200/");
-  }
+  ASSERT_EQ(seen.size(), 3u) << "the program did not run";
+  // The program is named apart from its line, which Wine then leaves as it is, as Windows
+  // does (Wine quotes a path it had to find by trying the parts up to each space).
+  EXPECT_EQ(seen[0], program + " 7/200/");
   EXPECT_EQ(seen[1], CurrentFolder());
+  EXPECT_EQ(seen[2], program) << "another program was started";
 }
 
 TEST(StartProcessOnWindows, AMissingProgramFailsWithTheSystemsError) {

@@ -80,8 +80,11 @@ std::wstring EnvironmentBlockWith(const std::vector<std::string>& extra_env) {
   return out + L'\0';
 }
 
-CommandResult RunCommand(const std::vector<std::string>& argv,
-                         const std::vector<std::string>& extra_env, bool discard_output) {
+namespace {
+
+// `program` empty: the program is read from the line.
+CommandResult Run(const std::string& program, std::wstring line,
+                  const std::vector<std::string>& extra_env, bool discard_output) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   Handle out_read, out_write, err_read, err_write, null_in, null_out;
   if (!CreatePipe(&out_read.h, &out_write.h, &inherit, 0) ||
@@ -100,19 +103,19 @@ CommandResult RunCommand(const std::vector<std::string>& argv,
   startup.hStdInput = null_in.h;
   startup.hStdOutput = discard_output ? null_out.h : out_write.h;
   startup.hStdError = err_write.h;
-  std::wstring line = CommandLineOf(argv);
   std::wstring environment = EnvironmentBlockWith(extra_env);
+  const std::wstring application = Wide(program);
   PROCESS_INFORMATION process{};
-  const BOOL started =
-      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                     environment.data(), nullptr, &startup, &process);
+  const BOOL started = CreateProcessW(program.empty() ? nullptr : application.c_str(), line.data(),
+                                      nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                                      environment.data(), nullptr, &startup, &process);
   CloseHandle(out_write.h);
   out_write.h = nullptr;
   CloseHandle(err_write.h);
   err_write.h = nullptr;
   CommandResult result;
   if (!started) {
-    result.err = "cannot start " + argv[0] + " (" + std::to_string(GetLastError()) + ")";
+    result.err = "cannot start " + Narrow(line) + " (" + std::to_string(GetLastError()) + ")";
     return result;
   }
   CloseHandle(process.hThread);
@@ -129,6 +132,17 @@ CommandResult RunCommand(const std::vector<std::string>& argv,
   }
   CloseHandle(process.hProcess);
   return result;
+}
+
+}  // namespace
+
+CommandResult RunCommand(const std::vector<std::string>& argv,
+                         const std::vector<std::string>& extra_env, bool discard_output) {
+  return Run("", CommandLineOf(argv), extra_env, discard_output);
+}
+
+CommandResult RunCommandLine(const std::string& program, const std::string& line) {
+  return Run(program, Wide(line), {}, false);
 }
 
 bool ProgramOnPath(const std::string& name) {

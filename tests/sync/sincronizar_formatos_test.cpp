@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "encoding/compresion.h"
-#include "encoding/text_encoding.h"
 #include "encoding/writer.h"
 #include "platform/file_times.h"
+#include "platform/text_encoding.h"
 #include "service/errors.h"
 #include "service/estructura_paquetes.h"
 #include "support/bytes.h"

@@ -10,11 +10,11 @@
 
 #include "contenido_error.h"
 #include "encoding/compresion.h"
-#include "encoding/text_encoding.h"
 #include "encoding/writer.h"
 #include "platform/file_times.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/text_encoding.h"
 #include "tabla_fuente.h"
 
 namespace xamu::servicio {

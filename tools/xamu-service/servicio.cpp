@@ -5,10 +5,10 @@
 #include <thread>
 
 #include "encoding/compresion.h"
-#include "encoding/text_encoding.h"
 #include "encoding/value_type.h"
 #include "encoding/writer.h"
 #include "platform/errors.h"
+#include "platform/text_encoding.h"
 #include "service/estructura_paquetes.h"
 #include "service/service_names.h"
 #include "service/soap_reader.h"

@@ -7,11 +7,11 @@
 #include "encoding/compresion.h"
 #include "encoding/errors.h"
 #include "encoding/reader.h"
-#include "encoding/text_encoding.h"
 #include "encoding/writer.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
 #include "platform/local_time.h"
+#include "platform/text_encoding.h"
 
 namespace xamu::servicio {
 namespace {

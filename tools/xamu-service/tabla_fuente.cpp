@@ -11,10 +11,10 @@
 
 #include "contenido_error.h"
 #include "encoding/currency.h"
-#include "encoding/text_encoding.h"
 #include "encoding/value_type.h"
 #include "encoding/writer.h"
 #include "platform/paths.h"
+#include "platform/text_encoding.h"
 #include "tables/catalogo.h"
 #include "tables/data_packet.h"
 #include "tables/logged_insert_table.h"

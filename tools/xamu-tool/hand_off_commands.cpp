@@ -2,9 +2,9 @@
 #include <limits>
 
 #include "commands.h"
-#include "encoding/text_encoding.h"
 #include "launcher/hand_off.h"
 #include "launcher/proxy_password.h"
+#include "platform/text_encoding.h"
 
 namespace xamu::tool {
 namespace {

@@ -7,9 +7,9 @@
 #include "commands.h"
 #include "encoding/errors.h"
 #include "encoding/reader.h"
-#include "encoding/text_encoding.h"
 #include "encoding/text_forms.h"
 #include "encoding/writer.h"
+#include "platform/text_encoding.h"
 
 namespace xamu::tool {
 namespace {

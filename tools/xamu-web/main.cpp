@@ -2,25 +2,25 @@
 // launcher's hand-off argument and prints the five values it carries, one per line.
 #include <cstdio>
 #include <exception>
-#include <vector>
+#include <optional>
+#include <string>
 
-#include "encoding/text_encoding.h"
 #include "launcher/hand_off.h"
 #include "platform/console.h"
 #include "platform/errors.h"
+#include "platform/text_encoding.h"
 
 int main(int argc, char* argv[]) {
-  // The argument as Windows passed it, and the names printed in UTF-8 on both systems.
-  const std::vector<char*> args = xamu::platform::Utf8Arguments(argc, argv);
+  // The argument as the launcher wrote it after the program's path (on Windows unquoted
+  // whatever the path holds), and the names printed in UTF-8 on both systems.
+  const std::optional<std::string> argument = xamu::platform::ArgumentAfterProgramPath(argc, argv);
   xamu::platform::UseStandardStreamsAsBytes();
-  argc = static_cast<int>(args.size());
-  argv = const_cast<char**>(args.data());
-  if (argc != 2) {
+  if (!argument) {
     std::fprintf(stderr, "XamuWEB.exe: expected one argument, the launcher's hand-off text\n");
     return 2;
   }
   try {
-    const xamu::HandOffRecord r = xamu::DecodeHandOffText(argv[1]);
+    const xamu::HandOffRecord r = xamu::DecodeHandOffText(*argument);
     std::printf(
         "XamuWEB.exe received:\nIDCliente=%d\nIDUsuario=%d\nIDPais=%d\n"
         "NombreCliente=%s\nNombreUsuario=%s\n",

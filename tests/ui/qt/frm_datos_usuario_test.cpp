@@ -21,7 +21,7 @@
 #include <optional>
 
 #include "encoding/reader.h"
-#include "encoding/text_encoding.h"
+#include "platform/text_encoding.h"
 #include "support/no_system_proxy.h"
 #include "support/recording_ui.h"
 #include "support/service_process.h"

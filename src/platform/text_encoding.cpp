@@ -1,4 +1,4 @@
-#include "encoding/text_encoding.h"
+#include "platform/text_encoding.h"
 
 #include <array>
 
@@ -108,6 +108,12 @@ std::u16string Utf8ToUtf16(std::string_view text) {
   return out;
 }
 
+bool IsValidUtf8(std::string_view text) {
+  // A valid text is the one that survives the trip through UTF-16 unchanged: every invalid
+  // byte comes back as the three bytes of U+FFFD.
+  return Utf16ToUtf8(Utf8ToUtf16(text)) == text;
+}
+
 std::u16string Windows1252ToUtf16(std::string_view bytes) {
   std::u16string out(bytes.size(), u'\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -151,6 +157,28 @@ std::u16string Utf16LittleEndianToUtf16(std::span<const std::uint8_t> bytes) {
     text[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
   }
   return text;
+}
+
+std::u16string Utf16BigEndianToUtf16(std::span<const std::uint8_t> bytes) {
+  std::u16string text(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    text[i] = static_cast<char16_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]);
+  }
+  return text;
+}
+
+void AppendUtf16LittleEndian(std::u16string_view text, std::string& out) {
+  for (const char16_t c : text) {
+    out += static_cast<char>(c & 0xFF);
+    out += static_cast<char>(c >> 8);
+  }
+}
+
+void AppendUtf16BigEndian(std::u16string_view text, std::string& out) {
+  for (const char16_t c : text) {
+    out += static_cast<char>(c >> 8);
+    out += static_cast<char>(c & 0xFF);
+  }
 }
 
 }  // namespace xamu

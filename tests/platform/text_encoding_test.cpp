@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "encoding/text_encoding.h"
+#include "platform/text_encoding.h"
 
 namespace xamu {
 namespace {
