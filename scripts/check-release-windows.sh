@@ -67,6 +67,15 @@ answer=$(wine "$folder/xamu-tool.exe" --version | tr -d '\r')
 echo "$answer"
 check_system_imports "$folder/LauncherXamuWEB.exe"
 check_system_imports "$folder/xamu-tool.exe"
+# Each program carries its manifest (no elevation asked, no file virtualisation) and a version
+# resource of this version, which Explorer's properties and support read.
+for program in LauncherXamuWEB.exe xamu-tool.exe; do
+  resources=$(x86_64-w64-mingw32-windres -i "$folder/$program" -J coff -O rc)
+  grep -q '^1 24 /\* RT_MANIFEST \*/' <<<"$resources" || fail "$program has no manifest"
+  grep -q "VALUE \"FileVersion\", \"$version\"" <<<"$resources" ||
+    fail "$program has no version resource of $version"
+  echo "$program has its manifest and the version resource of $version"
+done
 
 # The installation: the unpacked launcher, the sample main application and the settings.
 start_service tools/xamu-service/sample-content-unattended "$work"

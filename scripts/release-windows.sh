@@ -34,6 +34,8 @@ cp build-windows/src/launcher/LauncherXamuWEB.exe build-windows/tools/xamu-tool/
   sed "s/@VERSION@/$version/" <<'EOF'
 XAMU Web launcher @VERSION@ for Windows
 
+Runs on 64-bit Windows 7 SP1, 8.1, 10 and 11.
+
 LauncherXamuWEB.exe  The launcher. Close XAMU Web, then put it in the installation
                      folder, beside XamuWEB.exe, in place of the LauncherXamuWEB.exe
                      there. The shortcuts that start XAMU Web keep working.
@@ -49,6 +51,8 @@ Send that file with any report of a problem.
 ------------------------------------------------------------------------------------------
 
 Lanzador de XAMU Web @VERSION@ para Windows
+
+Funciona en Windows 7 SP1, 8.1, 10 y 11 de 64 bits.
 
 LauncherXamuWEB.exe  El lanzador. Cierre XAMU Web y colóquelo en la carpeta de instalación,
                      junto a XamuWEB.exe, en reemplazo del LauncherXamuWEB.exe que está

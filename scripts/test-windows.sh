@@ -52,6 +52,58 @@ ctest --test-dir build-windows --output-on-failure -j2 --timeout 300 --repeat un
 check_system_imports build-windows/tools/xamu-tool/xamu-tool.exe
 check_system_imports build-windows/src/launcher/LauncherXamuWEB.exe
 
+# Both programs load on 64-bit Windows 7 SP1: a program that imports a function the running
+# Windows lacks does not start at all ("entry point not found"). These are the functions and
+# DLLs newer than Windows 7 that a program like ours reaches for; what the windows need of them
+# is looked up when they run. Wine has them all, so only this list catches one.
+newer_than_windows7=(
+  # user32, Windows 10: per-monitor DPI
+  AdjustWindowRectExForDpi AreDpiAwarenessContextsEqual EnableNonClientDpiScaling
+  GetAwarenessFromDpiAwarenessContext GetDpiForSystem GetDpiForWindow GetSystemDpiForProcess
+  GetSystemMetricsForDpi GetThreadDpiAwarenessContext GetWindowDpiAwarenessContext
+  LogicalToPhysicalPointForPerMonitorDPI PhysicalToLogicalPointForPerMonitorDPI
+  SetProcessDpiAwarenessContext SetThreadDpiAwarenessContext SystemParametersInfoForDpi
+  # user32, Windows 8: pointer input
+  EnableMouseInPointer GetPointerInfo GetPointerType
+  # shcore, Windows 8.1
+  GetDpiForMonitor GetProcessDpiAwareness GetScaleFactorForMonitor SetProcessDpiAwareness
+  # kernel32, Windows 8 and later
+  AddDllDirectory CompareObjectHandles CopyFile2 CreateFile2 CreateFileMappingFromApp
+  DiscardVirtualMemory GetCurrentPackageFullName GetCurrentPackageId GetCurrentThreadStackLimits
+  GetFirmwareType GetOverlappedResultEx GetPackageFamilyName GetProcessMitigationPolicy
+  GetSystemTimePreciseAsFileTime GetTempPath2W GetThreadDescription MapViewOfFile3
+  MapViewOfFileFromApp OfferVirtualMemory PrefetchVirtualMemory RemoveDllDirectory
+  SetDefaultDllDirectories SetProcessMitigationPolicy SetThreadDescription VirtualAlloc2
+  WaitOnAddress WakeByAddressAll WakeByAddressSingle
+)
+check_windows7_imports() {
+  local program=$1 imports found dll
+  imports=$(x86_64-w64-mingw32-objdump -p "$program" |
+    awk '/DLL Name:/ {print $3} /^\t[0-9a-f]+\t +[0-9]+ +[A-Za-z_]/ {print $NF}')
+  for found in "${newer_than_windows7[@]}"; do
+    if grep -qx "$found" <<<"$imports"; then
+      echo "$(basename "$program") imports $found, which Windows 7 does not have"
+      return 1
+    fi
+  done
+  # Windows 8.1's shcore, the API sets of Windows 8 and later, and the universal C runtime,
+  # which a fresh Windows 7 lacks.
+  for dll in $(grep -i '\.dll$' <<<"$imports"); do
+    if [[ ${dll,,} =~ ^(shcore|api-ms-win-.*|ext-ms-win-.*|ucrtbase|vcruntime.*)\.dll$ ]]; then
+      echo "$(basename "$program") imports $dll, which Windows 7 does not have"
+      return 1
+    fi
+  done
+  echo "$(basename "$program") imports nothing newer than Windows 7"
+}
+for program in build-windows/src/launcher/LauncherXamuWEB.exe \
+  build-windows/tools/xamu-tool/xamu-tool.exe build-windows/tools/xamu-web/XamuWEB.exe; do
+  check_windows7_imports "$program"
+  x86_64-w64-mingw32-objdump -p "$program" | grep -q $'^MajorSubsystemVersion\t6$' &&
+    x86_64-w64-mingw32-objdump -p "$program" | grep -q $'^MinorSubsystemVersion\t1$' ||
+    { echo "$(basename "$program"): the subsystem version is not 6.1"; exit 1; }
+done
+
 # The same synchronization by both tools, against one service: the same dataset files.
 cp -r tools/xamu-service/sample-content "$work/content"
 build/tools/xamu-service/xamu-service --content "$work/content" >"$work/service.out" &

@@ -40,8 +40,6 @@ std::string Escaped(std::string_view text) {
     const auto u = static_cast<unsigned char>(c);
     if (c == '\n') {
       out += "\\n";
-    } else if (c == '\\') {
-      out += "\\\\";
     } else if (u < 0x20 || u == 0x7F) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02X", u);

@@ -18,7 +18,8 @@ void OpenRunLog(const std::string& path);
 void CloseRunLog();
 
 // Appends one line, stamped with the local time and the process id; line breaks and other
-// control characters in `text` are written as escapes, so that an event stays one line.
+// control characters in `text` are written as escapes ("\n", "\x0D"), so that an event stays
+// one line; everything else, a backslash of a Windows path too, is written as it is.
 // Safe to call from any thread.
 void LogLine(std::string_view text);
 

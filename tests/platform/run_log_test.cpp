@@ -34,14 +34,16 @@ class RunLog : public ::testing::Test {
 TEST_F(RunLog, EachEventIsOneStampedLineWhateverItsText) {
   OpenRunLog(path_.string());
   LogLine("first");
-  LogLine("two\nlines\tand a \\");
+  LogLine("two\nlines\r\tin C:\\Xamu Web\\XamuWEB.exe");
   const std::vector<std::string> lines = Lines(path_);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_TRUE(
       std::regex_match(lines[0], std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[)" +
                                             std::to_string(CurrentProcessId()) + R"(\] first)")))
       << lines[0];
-  EXPECT_TRUE(lines[1].ends_with("] two\\nlines\\x09and a \\\\")) << lines[1];
+  // A path is written as it is, for a Windows user to read and copy.
+  EXPECT_TRUE(lines[1].ends_with("] two\\nlines\\x0D\\x09in C:\\Xamu Web\\XamuWEB.exe"))
+      << lines[1];
 }
 
 TEST_F(RunLog, KeepsAboutOneMebibyteAndOneOlderCopy) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -59,6 +60,16 @@ TEST(XamuTool, VsEncodeWritesEachKindOfValue) {
   ExpectOutput(Tool({"vs-encode", "str:"}), "12 00 00 00 00\n");
   ExpectUsageError(Tool({"vs-encode", "int:2147483648"}), "2147483648");
   ExpectUsageError(Tool({"vs-encode", "bogus"}), "bogus");
+}
+
+// On Windows too: a path such as Wine gives for a Linux file is not taken for a Windows-style
+// option ("FILE is required"); "/?" alone asks for the help.
+TEST(XamuTool, AnArgumentBeginningWithASlashIsAPath) {
+  ExpectError(Tool({"vs-dump", "/no/such/folder/tabla.bin"}),
+              "cannot read /no/such/folder/tabla.bin");
+  const CommandResult help = Tool({"/?"});
+  EXPECT_EQ(help.exit_code, 0) << help.err;
+  EXPECT_NE(help.out.find("doctor"), std::string::npos) << help.out;
 }
 
 TEST(XamuTool, VsDumpPrintsEveryValueThenTheError) {
@@ -361,6 +372,32 @@ TEST(XamuTool, HelpAndVersionGoToStandardOutput) {
   ASSERT_NE(help.find("  doctor"), std::string::npos) << help;
   EXPECT_LT(help.find("  doctor"), help.find("  vs-encode")) << help;
   EXPECT_NE(Tool({"sync", "--help"}).out.find("--cliente"), std::string::npos);
+}
+
+// A folder given with a "/" on Windows (as a script or Wine writes it) is printed, with every
+// path doctor makes from it, with "\\" alone.
+TEST(XamuTool, DoctorWritesEachPathWithOneKindOfSeparator) {
+  testing::TempDir dir;
+  const std::filesystem::path install = dir.Path() / "Xamu Web";
+  std::filesystem::create_directories(install);
+  std::ofstream(install / "XAMUwebIP.ini") << "[XAMUWIN]\r\nURLServ=http://127.0.0.1:9\r\n";
+  const std::string given = dir.Path().string() + "/Xamu Web";
+  const CommandResult r = testing::RunCommand({XAMU_TOOL_PATH, "doctor", given},
+                                              {"XAMU_CONTROL_INI=" + dir.File("none.ini")});
+  ASSERT_NE(r.out.find("folder: "), std::string::npos) << r.out << r.err;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    // Addresses keep their own slashes.
+    for (std::size_t at; (at = line.find("http://")) != std::string::npos;) line.erase(at, 7);
+    const bool windows = line.find('\\') != std::string::npos;
+    const bool linux_ = line.find('/') != std::string::npos;
+    EXPECT_FALSE(windows && linux_) << line;
+  }
+#ifdef _WIN32
+  EXPECT_NE(r.out.find("folder: " + install.string() + "\\\n"), std::string::npos) << r.out;
+#else
+  EXPECT_NE(r.out.find("folder: " + install.string() + "/\n"), std::string::npos) << r.out;
+#endif
 }
 
 TEST(XamuTool, LogWithoutALogYetSaysSo) {

@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,11 +11,17 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/local_time.h"
+#include "platform/paths.h"
 
 namespace xamu::tool {
 
 std::string ApplicationFolder(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
+  // The launcher joins names to its folder with the system's separator: on Windows a folder
+  // given as "Z:/x" is written "Z:\x\", so that every path printed has one kind.
+  if (platform::kPathSeparator != '/') std::replace(folder.begin(), folder.end(), '/', '\\');
+  if (folder.empty() || folder.back() != platform::kPathSeparator) {
+    folder += platform::kPathSeparator;
+  }
   return folder;
 }
 

@@ -32,7 +32,8 @@ struct ExitCode {
   int code;
 };
 
-// The application folder as the launcher derives it: with a trailing separator.
+// The application folder as the launcher derives it: with a trailing separator, and on
+// Windows with the system's separator throughout.
 std::string ApplicationFolder(std::string folder);
 
 // "-" is standard input or output.

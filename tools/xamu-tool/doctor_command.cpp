@@ -218,10 +218,11 @@ void Doctor(const std::string& folder) {
   const std::string ruta = ApplicationFolder(folder);
   std::error_code error;
   const bool is_folder = std::filesystem::is_directory(folder, error);
+  // Named as the launcher names it, so that every path printed has one kind of separator.
   checks.Report(is_folder ? Result::kOk : Result::kFailed, "folder",
-                is_folder ? folder
-                          : folder + (std::filesystem::exists(folder, error) ? " is not a folder"
-                                                                             : " does not exist"));
+                is_folder ? ruta
+                          : ruta + (std::filesystem::exists(folder, error) ? " is not a folder"
+                                                                           : " does not exist"));
 
   if (is_folder) CheckWriteAccess(checks, folder, ruta);
 

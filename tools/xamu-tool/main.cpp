@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "commands.h"
 #include "platform/console.h"
@@ -99,6 +100,13 @@ int main(int argc, char** narrow_argv) {
   CLI::App app("Diagnostics of XAMU Web installations, their files and services.", "xamu-tool");
   app.set_version_flag("--version", std::string("xamu-tool ") + xamu::kVersion);
   app.require_subcommand(1);
+  // A path is a path on Windows too: "/tmp/x", which Wine gives for a Linux file, is no option.
+  // Only "/?", which every Windows user tries first, asks for the help.
+  app.allow_windows_style_options(false);
+  static char help[] = "--help";
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "/?") argv[i] = help;
+  }
   Commands commands(app);
 
   std::string folder;

@@ -7,6 +7,7 @@
 #include "platform/wide_text_win.h"
 #include "ui/desatendido.h"
 #include "ui/idioma_sistema.h"
+#include "ui/win/dpi_win.h"
 
 namespace xamu::ui {
 namespace {
@@ -42,7 +43,7 @@ struct Medidas {
 // Measured in the font at the system's DPI, as it will be drawn, and given back at 96 DPI
 // rounded up, so that the scaled box holds the text whole.
 Medidas Medir(const std::wstring& texto, const std::vector<BotonDialogo>& botones) {
-  const int dpi = static_cast<int>(GetDpiForSystem());
+  const int dpi = static_cast<int>(win::SystemDpi());
   const auto a96 = [dpi](LONG pixels) { return (static_cast<int>(pixels) * 96 + dpi - 1) / dpi; };
   HDC dc = GetDC(nullptr);
   HFONT fuente = CreateFontW(-MulDiv(11, dpi, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,

@@ -36,6 +36,29 @@ function(_xamu_icono_win list ico svg)
   set(${list} ${${list}} ${ico} PARENT_SCOPE)
 endfunction()
 
+# xamu_version_recursos_win(FOLDER) writes FOLDER/version_recursos.h, the numbers of the
+# project's version for a version resource (kVersion is made of the same, in
+# src/platform/version.h.in). Written only when they change, so that an unchanged version
+# recompiles nothing.
+function(xamu_version_recursos_win out)
+  if(NOT PROJECT_VERSION_MAJOR MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "xamu_version_recursos_win: project() of ${PROJECT_NAME} gives no VERSION")
+  endif()
+  foreach(part MAJOR MINOR PATCH)
+    if(PROJECT_VERSION_${part} STREQUAL "")
+      set(PROJECT_VERSION_${part} 0)
+    endif()
+  endforeach()
+  file(CONFIGURE OUTPUT ${out}/version_recursos.h @ONLY CONTENT [[
+// Made by xamu_version_recursos_win() from the project's version.
+#pragma once
+#define XAMU_VERSION_MAJOR @PROJECT_VERSION_MAJOR@
+#define XAMU_VERSION_MINOR @PROJECT_VERSION_MINOR@
+#define XAMU_VERSION_PATCH @PROJECT_VERSION_PATCH@
+#define XAMU_VERSION_TEXT "@PROJECT_VERSION@"
+]])
+endfunction()
+
 # xamu_recursos_win(TARGET) compiles launcher.rc into TARGET, with the project's version.
 # Call it in the CMakeLists.txt that creates TARGET: the rules drawing the icons belong to that
 # folder, and their files go to recursos_win/ in its build tree, shared by every target of the
@@ -58,24 +81,7 @@ function(xamu_recursos_win target)
     set_directory_properties(PROPERTIES XAMU_RECURSOS_WIN_ICONOS "${iconos}")
   endif()
 
-  # The numbers kVersion is made of (src/platform/version.h.in). Written only when they
-  # change, so that an unchanged version recompiles nothing.
-  if(NOT PROJECT_VERSION_MAJOR MATCHES "^[0-9]+$")
-    message(FATAL_ERROR "xamu_recursos_win: project() of ${PROJECT_NAME} gives no VERSION")
-  endif()
-  foreach(part MAJOR MINOR PATCH)
-    if(PROJECT_VERSION_${part} STREQUAL "")
-      set(PROJECT_VERSION_${part} 0)
-    endif()
-  endforeach()
-  file(CONFIGURE OUTPUT ${out}/version_recursos.h @ONLY CONTENT [[
-// Made by xamu_recursos_win() from the project's version.
-#pragma once
-#define XAMU_VERSION_MAJOR @PROJECT_VERSION_MAJOR@
-#define XAMU_VERSION_MINOR @PROJECT_VERSION_MINOR@
-#define XAMU_VERSION_PATCH @PROJECT_VERSION_PATCH@
-#define XAMU_VERSION_TEXT "@PROJECT_VERSION@"
-]])
+  xamu_version_recursos_win(${out})
 
   # The .ico files as sources tie their rules to TARGET; the resource compiler's includes are
   # not scanned for dependencies, so the object lists them all itself.

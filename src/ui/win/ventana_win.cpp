@@ -2,6 +2,7 @@
 
 #include "platform/wide_text_win.h"
 #include "ui/custom_dialog.h"
+#include "ui/win/dpi_win.h"
 #include "ui/win/recursos.h"
 
 namespace xamu::ui::win {
@@ -136,10 +137,10 @@ Ventana::~Ventana() {
 void Ventana::CrearVentana(const std::string& titulo, DWORD estilo, DWORD estilo_extendido,
                            int ancho, int alto, HWND propietario) {
   RegistrarClases(&ProcedimientoVentana);
-  dpi_ = GetDpiForSystem();
+  dpi_ = SystemDpi();
   cliente_ = {ancho, alto};
   RECT rect{0, 0, Escalar(ancho), Escalar(alto)};
-  AdjustWindowRectExForDpi(&rect, estilo, FALSE, estilo_extendido, dpi_);
+  AdjustWindowRectForDpi(rect, estilo, estilo_extendido, dpi_);
   RECT trabajo;
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &trabajo, 0);
   const int w = rect.right - rect.left;
@@ -153,11 +154,11 @@ void Ventana::CrearVentana(const std::string& titulo, DWORD estilo, DWORD estilo
   CreateWindowExW(estilo_extendido, kClaseVentana, platform::Wide(titulo).c_str(), estilo, x, y, w,
                   h, propietario, nullptr, Instancia(), this);
   // The monitor the window ended up on may not have the system's DPI.
-  const UINT dpi = GetDpiForWindow(hwnd_);
+  const UINT dpi = WindowDpi(hwnd_);
   if (dpi != 0 && dpi != dpi_) {
     dpi_ = dpi;
     rect = {0, 0, Escalar(ancho), Escalar(alto)};
-    AdjustWindowRectExForDpi(&rect, estilo, FALSE, estilo_extendido, dpi_);
+    AdjustWindowRectForDpi(rect, estilo, estilo_extendido, dpi_);
     const int w2 = rect.right - rect.left;
     const int h2 = rect.bottom - rect.top;
     SetWindowPos(hwnd_, nullptr, trabajo.left + (trabajo.right - trabajo.left - w2) / 2,

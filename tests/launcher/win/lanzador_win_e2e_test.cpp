@@ -83,13 +83,6 @@ std::vector<std::string> FileNamesIn(const fs::path& folder) {
   return names;
 }
 
-// The run log writes a backslash twice, so that a line reads back as it was.
-std::string AsInTheLog(const std::string& text) {
-  std::string out;
-  for (char c : text) out += c == '\\' ? std::string("\\\\") : std::string(1, c);
-  return out;
-}
-
 // The launcher's main window: the one of its windows that holds the progress bar.
 Window MainWindowOf(int pid) {
   for (Window w : TopLevelWindowsOf(pid)) {
@@ -335,8 +328,7 @@ TEST_P(AttendedRun, FormOfferDownloadsSynchronizationAndHandOff) {
             c.tables_in_packets);
   for (const std::string& call : calls) EXPECT_TRUE(call.ends_with(" 200")) << call;
   const std::string log = RunLog();
-  EXPECT_NE(log.find("] hand-off to " + AsInTheLog(Utf8(install_ / "XamuWEB.exe")) + "\n"),
-            std::string::npos)
+  EXPECT_NE(log.find("] hand-off to " + Utf8(install_ / "XamuWEB.exe") + "\n"), std::string::npos)
       << log;
   EXPECT_NE(log.find("] exit 0\n"), std::string::npos) << log;
 

@@ -62,7 +62,10 @@ TEST(AvisoWin, ShowsTheCodesTextOrTheCodeLineAndClosesByItsButton) {
           EXPECT_EQ(Texto(ventana), "XAMU Web");
           RECT cliente;
           GetClientRect(ventana, &cliente);
-          EXPECT_EQ(cliente.right, MulDiv(381, GetDpiForWindow(ventana), 96));
+          HDC pantalla = GetDC(nullptr);
+          const int dpi = GetDeviceCaps(pantalla, LOGPIXELSX);
+          ReleaseDC(nullptr, pantalla);
+          EXPECT_EQ(cliente.right, MulDiv(381, dpi, 96));
           HWND panel = FindWindowExW(ventana, nullptr, L"XamuPanel", nullptr);
           ASSERT_NE(panel, nullptr);
           HWND titulo = FindWindowExW(panel, nullptr, L"Static", nullptr);
