@@ -48,6 +48,32 @@ wine cmd /c exit
 # gets a second start; a test that fails by itself fails both times.
 ctest --test-dir build-windows --output-on-failure -j2 --timeout 300 --repeat until-pass:2
 
+# Wine lets root open a read-only file for writing and create files in a folder nobody may
+# write, where Windows refuses every user: the suites that handle read-only files run again as
+# an ordinary user, in a prefix of that user's own, so that a test that passes only because
+# root may write anything fails here, as it would on Windows.
+ordinary=xamu-wine-user
+id "$ordinary" >/dev/null 2>&1 || useradd --create-home --shell /usr/sbin/nologin "$ordinary"
+as_ordinary() {
+  runuser -u "$ordinary" -- env -u DISPLAY HOME="/home/$ordinary" \
+    WINEPREFIX="/home/$ordinary/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" "$@"
+}
+as_ordinary wine wineboot --init </dev/null >/dev/null 2>&1
+as_ordinary wineserver -w
+# Wine keeps the hidden and system marks in an extended attribute of the file, which an
+# ordinary user cannot change once the file is read-only: the two tests of those marks meet
+# that fault of Wine's, not of ours, and run as root alone.
+wine_as_a_user_lacks=FilesOnWindows.AttributesAreTheSystemsOwn:FilesOnWindows.AReplacementKeepsTheTargetsAttributes
+for suite in "platform_tests --gtest_filter=FilesOnWindows.*:WriteIniString.*:IniFile*-$wine_as_a_user_lacks" \
+  installation_tests tables_tests; do
+  # shellcheck disable=SC2086 # the suite's name and its filter
+  set -- $suite
+  as_ordinary wine "build-windows/tests/${1%_tests}/$1.exe" "${@:2}" --gtest_brief=1 </dev/null ||
+    { echo "$1 failed as an ordinary user"; exit 1; }
+done
+as_ordinary wineserver -k || true
+echo "the tests of read-only files passed as an ordinary user too"
+
 # Neither program needs anything beside it: every DLL either imports is one of the system's.
 check_system_imports build-windows/tools/xamu-tool/xamu-tool.exe
 check_system_imports build-windows/src/launcher/LauncherXamuWEB.exe

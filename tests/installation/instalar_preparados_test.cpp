@@ -112,8 +112,8 @@ TEST_F(Staged, AFailedCopyOrDeletionStopsTheInstallWithItsText) {
 TEST(CopiarArchivoVerificado, CopiesWithTheSourcesDateAfterClearingItsAttributes) {
   testing::TempDir dir;
   testing::WriteFile(dir.File("a"), {'a'});
-  fs::permissions(dir.Path() / "a", fs::perms::owner_read);
   ASSERT_TRUE(platform::SetLastWriteTime(dir.File("a"), 40000.25));
+  fs::permissions(dir.Path() / "a", fs::perms::owner_read);
   EXPECT_TRUE(CopiarArchivoVerificado(dir.File("a"), dir.File("b")));
   EXPECT_EQ(platform::LastWriteTime(dir.File("b")), platform::LastWriteTime(dir.File("a")));
   EXPECT_NE(fs::status(dir.Path() / "a").permissions() & fs::perms::owner_write, fs::perms::none)

@@ -2,6 +2,8 @@
 // nothing of the user: the tables on disk and what the sample main application received.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -55,25 +57,43 @@ class LauncherE2E : public ::testing::Test {
 };
 
 // A double click starts two launchers at the same instant: the first to have started goes
-// on, the other says another copy is running.
+// on, the other says another copy is running. The one that goes on is held in its session's
+// opening until the other has ended or reached the service too, so that the two certainly
+// overlap however slowly the machine starts either.
 TEST_F(LauncherE2E, OfTwoStartedAtOnceExactlyOneGoesOn) {
   std::ofstream(install_ / "XAMUwebIP.ini") << "[XAMUWIN]\nURLServ=" << service_->Url() << "\n";
+  const fs::path release = dir_.Path() / "release";
+  std::ofstream(content_ / "faults.ini")
+      << "[AutenticarCliente]\nEsperarArchivo=" << release.string() << "\n";
   const std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "LC_ALL=en_US.UTF-8",
                                         "XAMU_CONTROL_INI=" + (dir_.Path() / "none.ini").string(),
                                         "XDG_STATE_HOME=" + (dir_.Path() / "state").string()};
   for (int pair = 0; pair < 10; ++pair) {
+    fs::remove(release);
     CommandResult results[2];
-    std::thread second(
-        [&] { results[1] = RunCommand({(install_ / "LauncherXamuWEB.exe").string()}, env); });
-    results[0] = RunCommand({(install_ / "LauncherXamuWEB.exe").string()}, env);
+    std::atomic<int> ended = 0;
+    const auto run = [&](CommandResult& result) {
+      result = RunCommand({(install_ / "LauncherXamuWEB.exe").string()}, env);
+      ++ended;
+    };
+    std::thread first([&] { run(results[0]); });
+    std::thread second([&] { run(results[1]); });
+    // Let go once one launcher has ended: it stopped at the check (or failed). When both
+    // went on, both are held, and a minute is theirs before they are let go.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (ended == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::ofstream(release) << "";
+    first.join();
     second.join();
     int went_on = 0, stopped = 0;
     for (const CommandResult& r : results) {
       if (r.exit_code == 0) ++went_on;
       if (r.exit_code == 3 && r.err.find("notice 27") != std::string::npos) ++stopped;
     }
-    EXPECT_EQ(went_on, 1) << "pair " << pair << ": " << results[0].err << " / " << results[1].err;
-    EXPECT_EQ(stopped, 1) << "pair " << pair << ": " << results[0].err << " / " << results[1].err;
+    ASSERT_EQ(went_on, 1) << "pair " << pair << ": " << results[0].err << " / " << results[1].err;
+    ASSERT_EQ(stopped, 1) << "pair " << pair << ": " << results[0].err << " / " << results[1].err;
   }
 }
 

@@ -107,19 +107,32 @@ TEST(FilesOnWindows, TheArchiveAttributeAsSet) {
   EXPECT_FALSE(GetFileAttributes(folder)->IsPlainDirectory()) << "a folder to archive is skipped";
 }
 
-// A read-only target is replaced all the same, and the new file keeps its attributes.
-TEST(FilesOnWindows, AReadOnlyTargetIsReplacedAndKeepsItsAttributes) {
+// A read-only target is replaced all the same, and the new file is read-only too. Windows
+// refuses to rename over a read-only file, hence the clearing of the mark first; Wine lets
+// every user do it, so that under Wine this shows the outcome, not the need for the clearing.
+TEST(FilesOnWindows, AReadOnlyTargetIsReplaced) {
+  TempDir scratch;
+  const std::string path = scratch.File("table.cds");
+  ReplaceFileAtomically(path, Bytes("first"));
+  ASSERT_TRUE(SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_READONLY));
+  const std::vector<std::uint8_t> second(100000, 7);
+  ReplaceFileAtomically(scratch.File("TABLE.cds"), second);
+  EXPECT_EQ(ReadFileBytes(path), second);
+  EXPECT_NE(SystemAttributes(path) & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(Names(ListFolder(scratch.Text(), "*.*")), std::vector<std::string>{"table.cds"});
+}
+
+// The new file keeps the hidden mark of the read-only one it replaces.
+TEST(FilesOnWindows, AReplacementKeepsTheTargetsAttributes) {
   TempDir scratch;
   const std::string path = scratch.File("table.cds");
   ReplaceFileAtomically(path, Bytes("first"));
   ASSERT_TRUE(
       SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
-  const std::vector<std::uint8_t> second(100000, 7);
-  ReplaceFileAtomically(scratch.File("TABLE.cds"), second);
-  EXPECT_EQ(ReadFileBytes(path), second);
+  ReplaceFileAtomically(path, Bytes("second"));
+  EXPECT_EQ(ReadFileBytes(path), Bytes("second"));
   EXPECT_EQ(SystemAttributes(path) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
             static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
-  EXPECT_EQ(Names(ListFolder(scratch.Text(), "*.*")), std::vector<std::string>{"table.cds"});
 }
 
 TEST(FilesOnWindows, AFailedProducerLeavesTheTargetAndNothingBeside) {

@@ -272,7 +272,13 @@ TEST(XamuTool, SettingsInventoryAndProbeOfAnInstallation) {
                              system_proxy +
                              "ProxySistema=1\nBloqueDeDatosStatus=1\nBloqueDeDatosValor=100\n"
                              "Idioma=1\n";
-  const std::string read = "# " + ruta + "/XAMUwebIP.ini: read\n# " + ruta + "/XamuWin.ini: read\n";
+  // The files named as the launcher names them, with the system's separator.
+#ifdef _WIN32
+  const std::string in = ruta + "\\";
+#else
+  const std::string in = ruta + "/";
+#endif
+  const std::string read = "# " + in + "XAMUwebIP.ini: read\n# " + in + "XamuWin.ini: read\n";
   const std::string defaults =
       "# defaults: UserProxy, Proxy (the system proxy's), PortProxy (the system proxy's)\n";
   const auto with = [&](const std::string& password) {

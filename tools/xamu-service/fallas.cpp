@@ -25,6 +25,9 @@ Fallas LeerFallas(const std::filesystem::path& archivo, std::string_view seccion
 
   Fallas f;
   f.demora_ms = static_cast<int>(numero("DemoraMs", 0, kMaxInt).value_or(0));
+  if (auto archivo = texto("EsperarArchivo"); archivo && !archivo->empty()) {
+    f.esperar_archivo = std::filesystem::path(*archivo);
+  }
   f.cortar = numero("Cortar", 0, 1).value_or(0) == 1;
   f.sin_longitud = numero("SinLongitud", 0, 1).value_or(0) == 1;
   f.cuerpo_corto = static_cast<int>(numero("CuerpoCorto", 1, kMaxInt).value_or(0));

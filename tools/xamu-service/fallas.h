@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -17,8 +18,13 @@ inline constexpr const char* kSeccionTodas = "*";
 // file's, and wins over it.
 inline constexpr const char* kSeccionDescarga = "GET";
 
+inline constexpr std::chrono::minutes kEsperaMaxima{10};
+
 struct Fallas {
-  int demora_ms = 0;                      // sleep before answering
+  int demora_ms = 0;  // sleep before answering
+  // Before answering, wait until this file exists (at most kEsperaMaxima): a slow answer
+  // whose end the caller decides.
+  std::optional<std::filesystem::path> esperar_archivo;
   bool cortar = false;                    // close the connection without answering
   int http_status = 0;                    // answer with this HTTP status and no envelope
   bool sin_longitud = false;              // a download sent in chunks, its size unsaid

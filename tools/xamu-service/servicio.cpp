@@ -49,6 +49,14 @@ Respuesta Texto(int status, std::string cuerpo, const std::string& operacion) {
 // The switches that act before any answer is made: delay, dropped connection, HTTP status.
 std::optional<Respuesta> FallaDeTransporte(const Fallas& f, const std::string& operacion) {
   if (f.demora_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(f.demora_ms));
+  if (f.esperar_archivo) {
+    const auto hasta = std::chrono::steady_clock::now() + kEsperaMaxima;
+    std::error_code error;
+    while (!std::filesystem::exists(*f.esperar_archivo, error) &&
+           std::chrono::steady_clock::now() < hasta) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
   if (f.cortar) {
     Respuesta r;
     r.cortar = true;

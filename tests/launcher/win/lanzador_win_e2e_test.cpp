@@ -486,5 +486,34 @@ TEST_F(LauncherWinE2E, AnUnattendedRunStopsAtTheUserDataForm) {
   EXPECT_NE(log.find("] exit 3\n"), std::string::npos) << log;
 }
 
+// The control file at its own place, c:\XamuINI\eXamu.ini, as the vendor's installer writes
+// it (every other test names a file of its own): it names the installation that a launcher
+// started from elsewhere works on, and the user's record there stops the unattended run.
+TEST_F(LauncherWinE2E, TheControlFileOnDriveCNamesTheInstallation) {
+  const fs::path folder = L"c:\\XamuINI";
+  // Only the test's own prefix has drive C: to itself; a real installation's file is not ours.
+  if (fs::exists(folder)) GTEST_SKIP() << "c:\\XamuINI belongs to this machine";
+  ASSERT_TRUE(fs::create_directory(folder));
+  struct RemovedAtTheEnd {
+    fs::path folder;
+    ~RemovedAtTheEnd() { fs::remove_all(folder); }
+  } removed{folder};
+  std::ofstream(folder / "eXamu.ini")
+      << "[CONTROL]\r\nRutaAplicacion=" << Utf8(install_) << "\\\r\n";
+  std::ofstream(install_ / "XAMUwebIP.ini") << "[XAMUWIN]\nURLServ=" << service_->Url() << "\n";
+  const fs::path elsewhere = dir_.Path() / "Escritorio";
+  fs::create_directories(elsewhere);
+  fs::copy_file(install_ / "LauncherXamuWEB.exe", elsewhere / "LauncherXamuWEB.exe");
+  DrivenProgram launcher(
+      {Utf8(elsewhere / "LauncherXamuWEB.exe")},
+      {"XAMU_CONTROL_INI", "LOCALAPPDATA=" + Utf8(dir_.Path() / "local"), "XAMU_UNATTENDED=1"});
+  const CommandResult r = launcher.Wait(kLimit);
+  EXPECT_EQ(r.exit_code, 3) << r.err;
+  EXPECT_EQ(r.err, "LauncherXamuWEB.exe: user data form: the user's record is to be checked\r\n");
+  EXPECT_EQ(Requests(), std::vector<std::string>{"AutenticarCliente 200"})
+      << "the session was opened with the installation's settings";
+  EXPECT_FALSE(fs::exists(elsewhere / "Work1")) << "the launcher's own folder was not used";
+}
+
 }  // namespace
 }  // namespace xamu::testing
