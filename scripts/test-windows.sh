@@ -125,8 +125,9 @@ check_windows7_imports() {
 for program in build-windows/src/launcher/LauncherXamuWEB.exe \
   build-windows/tools/xamu-tool/xamu-tool.exe build-windows/tools/xamu-web/XamuWEB.exe; do
   check_windows7_imports "$program"
-  x86_64-w64-mingw32-objdump -p "$program" | grep -q $'^MajorSubsystemVersion\t6$' &&
-    x86_64-w64-mingw32-objdump -p "$program" | grep -q $'^MinorSubsystemVersion\t1$' ||
+  headers=$(x86_64-w64-mingw32-objdump -p "$program")
+  grep -q $'^MajorSubsystemVersion\t6$' <<<"$headers" &&
+    grep -q $'^MinorSubsystemVersion\t1$' <<<"$headers" ||
     { echo "$(basename "$program"): the subsystem version is not 6.1"; exit 1; }
 done
 

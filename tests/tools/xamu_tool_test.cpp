@@ -247,6 +247,34 @@ TEST(XamuTool, SettingsTakeTheDesktopsProxyForTheServiceAddress) {
   }
 }
 
+// Settings files as Notepad, PowerShell 5.1 and an installer save them: in UTF-16 with its mark
+// and in the ANSI code page, read as the launcher reads them.
+TEST(XamuTool, SettingsSavedAsWindowsSavesThemAreRead) {
+  testing::TempDir dir;
+  const std::string ruta = dir.Path().string();
+  const std::u16string text = u"[XAMUWIN]\r\nURLServ=http://127.0.0.1:8123/Se\u00F1or\r\n";
+  std::string utf16 = "\xFF\xFE";
+  for (const char16_t c : text)
+    utf16 += std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  std::ofstream(ruta + "/XAMUwebIP.ini", std::ios::binary) << utf16;
+  // "Idioma=1" in UTF-16 big-endian.
+  std::ofstream(ruta + "/XamuWin.ini", std::ios::binary) << std::string(
+      "\xFE\xFF\0[\0X\0A\0M\0U\0W\0I\0N\0]\0\n\0I\0d\0i\0o\0m\0a\0=\0"
+      "1",
+      38);
+  const CommandResult unicode = Tool({"settings", ruta});
+  EXPECT_EQ(unicode.exit_code, 0) << unicode.err;
+  EXPECT_NE(unicode.out.find("\nURLServ=http://127.0.0.1:8123/Se\xC3\xB1or\n"), std::string::npos)
+      << unicode.out;
+  EXPECT_NE(unicode.out.find("\nIdioma=1\n"), std::string::npos) << unicode.out;
+  // The ANSI code page: Windows-1252 here (on Windows, in a Wine prefix of that code page).
+  std::ofstream(ruta + "/XAMUwebIP.ini", std::ios::binary)
+      << "[XAMUWIN]\r\nURLServ=http://127.0.0.1:8123/Se\xF1or\r\n";
+  const CommandResult ansi = Tool({"settings", ruta});
+  EXPECT_NE(ansi.out.find("\nURLServ=http://127.0.0.1:8123/Se\xC3\xB1or\n"), std::string::npos)
+      << ansi.out;
+}
+
 TEST(XamuTool, SettingsInventoryAndProbeOfAnInstallation) {
   testing::TempDir dir;
   const std::string ruta = dir.Path().string();
