@@ -12,7 +12,7 @@ packages=(
   p7zip-full xvfb netpbm fonts-dejavu-core dpkg-dev jq zip unzip
   qt6-translations-l10n lintian
   libproxy-dev libproxy1-plugin-gsettings libproxy1-plugin-webkit
-  g++-mingw-w64-x86-64-posix wine wine64 libz-mingw-w64-dev googletest librsvg2-bin
+  g++-mingw-w64-x86-64-posix wine wine64 fonts-wine libz-mingw-w64-dev googletest librsvg2-bin
 )
 
 missing=()

@@ -34,7 +34,11 @@ cp build-windows/src/launcher/LauncherXamuWEB.exe build-windows/tools/xamu-tool/
   sed "s/@VERSION@/$version/" <<'EOF'
 XAMU Web launcher @VERSION@ for Windows
 
-Runs on 64-bit Windows 7 SP1, 8.1, 10 and 11.
+Requirements: 64-bit Windows 7 SP1, 8.1, 10 or 11. The users who start XAMU Web must be
+able to change files in its installation folder: the launcher updates the programs and the
+tables there. A standard user may not write under C:\Program Files: install XAMU Web in a
+folder of its own, such as C:\XAMU Web\, or give its users the right to modify the folder
+(the folder's Properties, Security). "xamu-tool.exe doctor FOLDER" says whether they can.
 
 LauncherXamuWEB.exe  The launcher. Close XAMU Web, then put it in the installation
                      folder, beside XamuWEB.exe, in place of the LauncherXamuWEB.exe
@@ -47,12 +51,28 @@ Settings: XAMUwebIP.ini, in the installation folder, names the vendor's services
 ([XAMUWIN], URLServ=http://...). Keep the file that is there.
 Log: each run of the launcher adds what it did to %LOCALAPPDATA%\Xamu\launcher.log.
 Send that file with any report of a problem.
+Another installation folder: c:\XamuINI\eXamu.ini, section [CONTROL], with
+RutaAplicacion=C:\XAMU Web\ (its closing backslash included) makes the launcher work on
+that folder wherever it is started from; IDClienteInterno and IDUsuarioInterno there set the
+identity handed to XAMU Web.
+Paths with spaces: in a command prompt, put a path that holds spaces in quotes, without a
+closing backslash: xamu-tool.exe doctor "C:\Program Files (x86)\XAMU Web"
+Signing: Windows SmartScreen warns before the first start of a program from the internet
+that carries no signature ("Windows protected your PC"). Sign LauncherXamuWEB.exe and
+xamu-tool.exe with the vendor's Authenticode certificate before giving them out: Windows then
+names the vendor as their publisher, and once the certificate has a reputation (at once with
+an EV certificate) the warning is gone.
 
 ------------------------------------------------------------------------------------------
 
 Lanzador de XAMU Web @VERSION@ para Windows
 
-Funciona en Windows 7 SP1, 8.1, 10 y 11 de 64 bits.
+Requisitos: Windows 7 SP1, 8.1, 10 u 11 de 64 bits. Los usuarios que inician XAMU Web deben
+poder modificar archivos en su carpeta de instalación: el lanzador actualiza allí los
+programas y las tablas. Un usuario estándar no puede escribir en C:\Program Files: instale
+XAMU Web en una carpeta propia, como C:\XAMU Web\, o dé a sus usuarios el permiso de
+modificar la carpeta (Propiedades de la carpeta, Seguridad). "xamu-tool.exe doctor CARPETA"
+indica si pueden.
 
 LauncherXamuWEB.exe  El lanzador. Cierre XAMU Web y colóquelo en la carpeta de instalación,
                      junto a XamuWEB.exe, en reemplazo del LauncherXamuWEB.exe que está
@@ -66,6 +86,17 @@ Configuración: XAMUwebIP.ini, en la carpeta de instalación, indica los servici
 proveedor ([XAMUWIN], URLServ=http://...). Conserve el archivo que está allí.
 Registro: cada ejecución del lanzador agrega lo que hizo a
 %LOCALAPPDATA%\Xamu\launcher.log. Adjunte ese archivo al reportar un problema.
+Otra carpeta de instalación: c:\XamuINI\eXamu.ini, sección [CONTROL], con
+RutaAplicacion=C:\XAMU Web\ (incluida su barra inversa final) hace que el lanzador trabaje
+sobre esa carpeta desde donde se lo inicie; IDClienteInterno e IDUsuarioInterno fijan allí la
+identidad que se entrega a XAMU Web.
+Rutas con espacios: en un símbolo del sistema, escriba entre comillas una ruta que contenga
+espacios, sin barra inversa final: xamu-tool.exe doctor "C:\Program Files (x86)\XAMU Web"
+Firma: Windows SmartScreen advierte antes del primer inicio de un programa descargado de
+internet que no lleva firma ("Windows protegió su PC"). Firme LauncherXamuWEB.exe y
+xamu-tool.exe con el certificado Authenticode del proveedor antes de distribuirlos: Windows
+muestra entonces al proveedor como su editor y, cuando el certificado tiene reputación (de
+inmediato con un certificado EV), la advertencia desaparece.
 EOF
 } | sed 's/$/\r/' >"$staging/README.txt"
 

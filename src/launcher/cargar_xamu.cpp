@@ -11,16 +11,16 @@
 namespace xamu {
 namespace {
 
-void NoHallaPrograma(EstadoLanzador& estado, const std::string& numero, InterfazUsuario& ui) {
+void NoHallaPrograma(EstadoLanzador& estado, const std::string& detalle, InterfazUsuario& ui) {
   DatosAviso aviso = AvisoDeSesion(estado, kCodigoNoHallaPrograma);
-  aviso.Detalle = " (" + numero + ")";
+  aviso.Detalle = detalle;
   aviso.Status = 0;
   ui.MostrarAviso(aviso);
 }
 
 }  // namespace
 
-void CargarXamu(EstadoLanzador& estado, std::int16_t IDPaisInterno, InterfazUsuario& ui,
+bool CargarXamu(EstadoLanzador& estado, std::int16_t IDPaisInterno, InterfazUsuario& ui,
                 platform::FileSystem& archivos) {
   const TipoSesion& s = estado.Sesion;
   const std::string texto = EncodeHandOffText({.IDCliente = s.IDCliente,
@@ -29,23 +29,27 @@ void CargarXamu(EstadoLanzador& estado, std::int16_t IDPaisInterno, InterfazUsua
                                                .NombreCliente = Utf8ToUtf16(s.NombreCliente),
                                                .NombreUsuario = Utf8ToUtf16(s.NombreUsuario)});
   const std::string programa = estado.RutaAplicacion + kNombreAplicacion;
-  if (archivos.FileExists(programa)) {
-    try {
-      const platform::Outcome started = platform::StartProcess(programa, texto);
-      platform::LogLine(started ? "hand-off to " + programa
-                                : "cannot start " + programa + ": " + started.Reason() +
-                                      " (errno " + std::to_string(started.ErrorNumber()) + ")");
-      if (!started) NoHallaPrograma(estado, std::to_string(started.ErrorNumber()), ui);
-    } catch (const std::exception& e) {
-      // The system's last error, read before the log line may change it.
-      const int numero = platform::Outcome::FromSystemError().ErrorNumber();
-      platform::LogLine("cannot start " + programa + ": " + e.what());
-      NoHallaPrograma(estado, std::to_string(numero), ui);
-    }
-  } else {
-    platform::LogLine("no hand-off: " + programa + " is missing");
-  }
+  // Set before any notice, which an unattended run ends the process at.
   estado.Sincronizacion.FinalizarLanzador = true;
+  if (!archivos.FileExists(programa)) {
+    platform::LogLine("no hand-off: " + programa + " is missing");
+    NoHallaPrograma(estado, "\n" + programa, ui);
+    return false;
+  }
+  try {
+    const platform::Outcome started = platform::StartProcess(programa, texto);
+    platform::LogLine(started ? "hand-off to " + programa
+                              : "cannot start " + programa + ": " + started.Reason() + " (errno " +
+                                    std::to_string(started.ErrorNumber()) + ")");
+    if (started) return true;
+    NoHallaPrograma(estado, " (" + std::to_string(started.ErrorNumber()) + ")", ui);
+  } catch (const std::exception& e) {
+    // The system's last error, read before the log line may change it.
+    const int numero = platform::Outcome::FromSystemError().ErrorNumber();
+    platform::LogLine("cannot start " + programa + ": " + e.what());
+    NoHallaPrograma(estado, " (" + std::to_string(numero) + ")", ui);
+  }
+  return false;
 }
 
 }  // namespace xamu

@@ -87,10 +87,10 @@ void Lanzador::Mensaje(const std::string& texto) {
   pantalla_.Mensaje(texto);
 }
 
-void Lanzador::Terminar() {
-  platform::LogLine("exit 0");
+void Lanzador::Terminar(int codigo) {
+  platform::LogLine("exit " + std::to_string(codigo));
   terminado_ = true;
-  salidas_.TerminarProceso();
+  salidas_.TerminarProceso(codigo);
 }
 
 bool Lanzador::FormCreate() {
@@ -146,7 +146,8 @@ void Lanzador::Secuencia() {
   }
   platform::LogLine("writable, on a local disk");
   Etapa = 1;
-  LeerInstalacion(estado_, ProxySistemaDelEscritorio, archivos_);
+  // The desktop's proxy may come from a script on the network: a wait, off the window.
+  pantalla_.EsperarTrabajo([&] { LeerInstalacion(estado_, ProxySistemaDelEscritorio, archivos_); });
   RegistrarConfiguracion(estado_.Configuracion, idioma);
   estado_.Sincronizacion.FinalizarLanzador = false;
   pantalla_.MostrarCarga();
@@ -165,8 +166,10 @@ void Lanzador::Secuencia() {
   const Inventario inventario = TomarInventario(estado_, archivos_);
 
   try {
-    AbrirSesion(estado_, inventario.ArregloInventario,
-                *CrearClienteAutenticacion(estado_.Configuracion.service));
+    pantalla_.EsperarTrabajo([&] {
+      AbrirSesion(estado_, inventario.ArregloInventario,
+                  *CrearClienteAutenticacion(estado_.Configuracion.service));
+    });
   } catch (const std::exception& e) {
     platform::LogLine("session failed: " + KindName(e) + ": " + e.what());
     Aviso(kCodigoSinConexion, true);
@@ -205,7 +208,9 @@ void Lanzador::Secuencia() {
                    .NombreCliente = sesion.NombreCliente},
         .CrearClienteAutenticacion =
             [this] { return CrearClienteAutenticacion(estado_.Configuracion.service); },
-        .ui = ui_});
+        .ui = ui_,
+        .Esperar =
+            [this](const std::function<void()>& envio) { pantalla_.EsperarTrabajo(envio); }});
     platform::LogLine("user data form closed with " + std::to_string(resultado));
     if (resultado == ui::kResultadoCancelar) return Terminar();
     pantalla_.Repintar();
@@ -280,8 +285,7 @@ void Lanzador::TrasDescarga(const Descarga& descarga) {
     Terminar();
     return;
   }
-  CargarXamu(estado_, IDPaisInterno, ui_, archivos_);
-  Terminar();
+  Terminar(CargarXamu(estado_, IDPaisInterno, ui_, archivos_) ? 0 : kEstadoSinAplicacion);
 }
 
 void Lanzador::IniciarSincronizacion() {
@@ -332,9 +336,9 @@ void Lanzador::Timer1Timer() {
       return Terminar();
   }
   pantalla_.EstablecerProgreso(kProgresoMaximo);
-  CargarXamu(estado_, IDPaisInterno, ui_, archivos_);
+  const bool entregada = CargarXamu(estado_, IDPaisInterno, ui_, archivos_);
   pantalla_.CursorNormal();
-  Terminar();
+  Terminar(entregada ? 0 : kEstadoSinAplicacion);
 }
 
 }  // namespace xamu

@@ -17,11 +17,16 @@
 
 namespace xamu {
 
-// The two ways the launcher stops. Ending the process at once exits with code 0 straight
-// away: no later event runs and nothing is saved. Terminating the application ends the
-// event loop after the current event; the window is then destroyed and the program returns 0.
+// The exit status of a run that could not hand the session over: XamuWEB.exe missing or not
+// started (notice 156). Every other end of an attended run is 0.
+inline constexpr int kEstadoSinAplicacion = 4;
+
+// The two ways the launcher stops. Ending the process at once exits with the code given
+// straight away: no later event runs and nothing is saved. Terminating the application ends
+// the event loop after the current event; the window is then destroyed and the program
+// returns 0.
 struct Salidas {
-  std::function<void()> TerminarProceso;
+  std::function<void(int codigo)> TerminarProceso;
   std::function<void()> TerminarAplicacion;
   // Any thread: runs the task on the user-interface thread soon, without waiting for it.
   // The worker's end reaches the timer step through it; without it, at the next tick.
@@ -64,7 +69,7 @@ class Lanzador {
   void TrasDescarga(const Descarga& descarga);
   void Aviso(std::uint16_t codigo, bool SalirAlCerrar = false);
   void Mensaje(const std::string& texto);
-  void Terminar();
+  void Terminar(int codigo = 0);
 
   EstadoLanzador& estado_;
   PantallaLanzador& pantalla_;

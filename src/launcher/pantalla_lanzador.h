@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "ui/datos_usuario.h"
@@ -30,6 +31,11 @@ class PantallaLanzador {
   virtual void Repintar() = 0;
   // Lets the events waiting to be handled run, before a long step on this thread.
   virtual void ProcesarEventos() = 0;
+  // Runs `trabajo`, a step that waits (a service call, the desktop's proxy), on a thread of
+  // its own and keeps every window painting and answering until it has ended: Windows takes
+  // a window silent for 5 s for a hung one. Raises what `trabajo` raised. `trabajo` may not
+  // touch a window; a close asked for meanwhile waits as during the rest of the sequence.
+  virtual void EsperarTrabajo(const std::function<void()>& trabajo) = 0;
 
   // The offer for `presentes` of `total` files already installed, hiding the loading panel.
   virtual void MostrarOferta(std::size_t presentes, std::size_t total) = 0;

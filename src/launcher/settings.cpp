@@ -48,6 +48,8 @@ LauncherSettings LeerConfiguracion(const std::string& RutaAplicacion,
   LauncherSettings settings;
   ServiceSettings& service = settings.service;
   service.URLServ = ini.ReadString(s, "URLServ", kURLServPredeterminado);
+  // Paths are appended to it with their own "/": one typed at its end would double it.
+  while (service.URLServ.ends_with('/')) service.URLServ.pop_back();
   const ProxySistemaInfo sistema = proxy_sistema(service.URLServ);
   service.ProxySistema = sistema.ProxySistema;
   service.UserProxy = ini.ReadString(s, "UserProxy", "");

@@ -168,7 +168,11 @@ class SoapSincronizacion : public ISincronizacion {
 
 class SoapAutenticacion : public IAutenticacionNEW {
  public:
-  explicit SoapAutenticacion(HttpSettings http) : transport_(std::move(http)) {}
+  explicit SoapAutenticacion(HttpSettings http)
+      : transport_([&] {
+          http.max_answer = kMaxRespuestaAutenticacion;
+          return std::move(http);
+        }()) {}
 
   void AutenticarCliente(const TipoArregloByte& ArregloInventario, const std::string& Equipo,
                          SesionAutenticada& s) override {
@@ -251,9 +255,11 @@ std::string SondearServicio(Servicio servicio, const ServiceSettings& settings) 
   constexpr const char* kOperacion = "XamuDoctorNoOperation";
   const bool sincronizacion = servicio == Servicio::kSincronizacion;
   const char* ns = sincronizacion ? kNsSincronizacion : kNsAutenticacion;
-  HttpTransport transport(HttpSettingsFor(sincronizacion ? EndpointSincronizacion(settings.URLServ)
-                                                         : EndpointAutenticacion(settings.URLServ),
-                                          kTimeoutSondeoMs, settings));
+  HttpSettings http = HttpSettingsFor(sincronizacion ? EndpointSincronizacion(settings.URLServ)
+                                                     : EndpointAutenticacion(settings.URLServ),
+                                      kTimeoutSondeoMs, settings);
+  http.max_answer = kMaxRespuestaSondeo;
+  HttpTransport transport(std::move(http));
   SoapWriter request(kOperacion, ns);
   try {
     (void)SoapMessage(transport.PostSoap(request.Finish(), std::string(ns) + "#" + kOperacion));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +13,14 @@
 // In-out parameters are sent with the value held and replaced by the value the answer
 // carries; one the answer leaves out keeps its value.
 namespace xamu {
+
+// The largest answer each service's operations can carry; the synchronization's keep the
+// general bound (kMaxHttpResponse, some 1.4 GB). The authentication service answers a
+// session: an identity, names, an update list of a few dozen file names and a user record of
+// eight fields, a few KB: 8 MiB leaves room a thousand times over, where an answer that never
+// ended took 1.4 GB before it was refused. doctor's probe is answered by a fault.
+inline constexpr std::size_t kMaxRespuestaAutenticacion = std::size_t{8} << 20;
+inline constexpr std::size_t kMaxRespuestaSondeo = std::size_t{1} << 20;
 
 // What the clients take from the launcher's settings.
 struct ServiceSettings {

@@ -35,14 +35,14 @@ SoapAnswer HttpTransport::PostSoap(const std::string& envelope, const std::strin
   const platform::HttpReceiver receiver{
       .announced =
           [&](std::int64_t length) {
-            if (static_cast<std::uint64_t>(length) <= kMaxHttpResponse)
+            if (static_cast<std::uint64_t>(length) <= settings_.max_answer)
               answer.Reserve(static_cast<std::size_t>(length));
           },
       .body =
           [&](std::string_view piece) {
-            if (answer.Received() + piece.size() > kMaxHttpResponse) {
+            if (answer.Received() + piece.size() > settings_.max_answer) {
               throw ESOAPHTTPException("The answer is larger than " +
-                                       std::to_string(kMaxHttpResponse) + " bytes");
+                                       std::to_string(settings_.max_answer) + " bytes");
             }
             answer.Append(piece);
           }};

@@ -14,11 +14,20 @@
 // environment.
 namespace xamu {
 
+// Answers larger than this are refused rather than held in memory: the largest a caller can
+// use is an array of the decompression limit in base64 lines (4 characters per 3 bytes, a
+// line break every 76), with room for the envelope around it.
+inline constexpr std::size_t kMaxHttpResponse =
+    kDecompressionLimit / 3 * 4 / 76 * 78 + (std::size_t{16} << 20);
+
 struct HttpSettings {
   std::string url;
   long timeout_ms = 0;  // connect, and the longest silence while sending or receiving
-  std::string proxy;    // "host:port"; empty leaves the system's own proxy handling
-  std::string user;     // credentials for the server or the proxy; empty sets none
+  // The largest answer taken, in bytes; a larger one raises ESOAPHTTPException once that
+  // much has arrived. Each service's client sets what its operations can carry.
+  std::size_t max_answer = kMaxHttpResponse;
+  std::string proxy;  // "host:port"; empty leaves the system's own proxy handling
+  std::string user;   // credentials for the server or the proxy; empty sets none
   std::string password;
 };
 
@@ -39,11 +48,5 @@ class HttpTransport {
   HttpSettings settings_;
   platform::HttpConnection connection_;
 };
-
-// Answers larger than this are refused rather than held in memory: the largest a caller can
-// use is an array of the decompression limit in base64 lines (4 characters per 3 bytes, a
-// line break every 76), with room for the envelope around it.
-inline constexpr std::size_t kMaxHttpResponse =
-    kDecompressionLimit / 3 * 4 / 76 * 78 + (std::size_t{16} << 20);
 
 }  // namespace xamu

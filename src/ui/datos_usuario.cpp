@@ -123,9 +123,17 @@ std::optional<DatosAviso> SendUserRecordUpdate(
 
 void EnviarActualizacion(const EntornoDatosUsuario& entorno,
                          const std::array<std::u16string, 8>& campos) {
-  const std::optional<DatosAviso> aviso = SendUserRecordUpdate(
-      entorno.CrearClienteAutenticacion, entorno.Sesion,
-      WriteUserRecordUpdate(entorno.Sesion.IDCliente, entorno.Sesion.IDUsuario, campos));
+  std::optional<DatosAviso> aviso;
+  const std::function<void()> enviar = [&] {
+    aviso = SendUserRecordUpdate(
+        entorno.CrearClienteAutenticacion, entorno.Sesion,
+        WriteUserRecordUpdate(entorno.Sesion.IDCliente, entorno.Sesion.IDUsuario, campos));
+  };
+  if (entorno.Esperar) {
+    entorno.Esperar(enviar);
+  } else {
+    enviar();
+  }
   if (aviso) entorno.ui.MostrarAviso(*aviso);
 }
 

@@ -105,10 +105,14 @@ struct EntornoDatosUsuario {
   UserRecordSession Sesion;
   std::function<std::unique_ptr<IAutenticacionNEW>()> CrearClienteAutenticacion;
   InterfazUsuario& ui;  // shows the notices
+  // Runs the sending off the window's thread while the windows keep answering (the main
+  // window's EsperarTrabajo); without it the sending runs on the caller's thread.
+  std::function<void(const std::function<void()>&)> Esperar = nullptr;
 };
 
 // What the form's Ok does once the fields are filled: sends the update of `campos` for the
-// session and shows the notice its outcome asks for, if any.
+// session (through `entorno.Esperar`) and shows the notice its outcome asks for, if any. The
+// form takes no input meanwhile: its caller disables it.
 void EnviarActualizacion(const EntornoDatosUsuario& entorno,
                          const std::array<std::u16string, 8>& campos);
 

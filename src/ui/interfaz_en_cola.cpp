@@ -4,11 +4,6 @@
 
 namespace xamu::ui {
 
-struct InterfazEnCola::Pedido {
-  const std::function<void()>& accion;
-  std::promise<void> hecho;
-};
-
 InterfazEnCola::InterfazEnCola(std::function<void(const DatosAviso&)> aviso,
                                std::function<void(const std::string&)> texto_progreso,
                                std::function<void(int)> progreso, std::function<void()> despertar)
@@ -22,11 +17,11 @@ void InterfazEnCola::EnLaVentana(const std::function<void()>& accion) {
     accion();
     return;
   }
-  Pedido pedido{accion, {}};
-  std::future<void> listo = pedido.hecho.get_future();
+  std::promise<void> hecho;
+  std::future<void> listo = hecho.get_future();
   {
     const std::lock_guard lock(mutex_);
-    pedidos_.push_back(&pedido);
+    cola_.push_back({accion, &hecho});
   }
   if (despertar_) despertar_();
   listo.wait();
@@ -34,33 +29,22 @@ void InterfazEnCola::EnLaVentana(const std::function<void()>& accion) {
 
 void InterfazEnCola::Atender() {
   for (;;) {
-    Pedido* pedido = nullptr;
-    std::function<void()> encargo;
+    Entrada entrada;
     {
       const std::lock_guard lock(mutex_);
-      if (!pedidos_.empty()) {
-        pedido = pedidos_.front();
-        pedidos_.pop_front();
-      } else if (!encargos_.empty()) {
-        encargo = std::move(encargos_.front());
-        encargos_.pop_front();
-      } else {
-        return;
-      }
+      if (cola_.empty()) return;
+      entrada = std::move(cola_.front());
+      cola_.pop_front();
     }
-    if (pedido != nullptr) {
-      pedido->accion();
-      pedido->hecho.set_value();
-    } else {
-      encargo();
-    }
+    entrada.accion();
+    if (entrada.hecho != nullptr) entrada.hecho->set_value();
   }
 }
 
 void InterfazEnCola::Encargar(std::function<void()> accion) {
   {
     const std::lock_guard lock(mutex_);
-    encargos_.push_back(std::move(accion));
+    cola_.push_back({std::move(accion), nullptr});
   }
   if (despertar_) despertar_();
 }
@@ -70,11 +54,13 @@ void InterfazEnCola::MostrarAviso(const DatosAviso& aviso) {
 }
 
 void InterfazEnCola::EstablecerTextoProgreso(const std::string& texto) {
-  EnLaVentana([&] { texto_progreso_(texto); });
+  if (std::this_thread::get_id() == hilo_ventana_) return texto_progreso_(texto);
+  Encargar([this, texto] { texto_progreso_(texto); });
 }
 
 void InterfazEnCola::EstablecerProgreso(int posicion) {
-  EnLaVentana([&] { progreso_(posicion); });
+  if (std::this_thread::get_id() == hilo_ventana_) return progreso_(posicion);
+  Encargar([this, posicion] { progreso_(posicion); });
 }
 
 }  // namespace xamu::ui

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -11,17 +12,18 @@
 namespace xamu::ui {
 
 // The user-interface interface of either toolkit, over a queue of its own. A call from the
-// user-interface thread runs at once; from any other thread it is queued, the toolkit is
-// asked to wake its thread, and the caller waits until the request has run, a notice until
-// the user has closed it. The toolkit's event loop keeps running meanwhile (timers tick under
-// an open notice). Made and destroyed on the user-interface thread, which is the thread that
-// makes it, after every other thread has stopped calling it.
+// user-interface thread runs at once; from any other thread it is queued and the toolkit is
+// asked to wake its thread at once. A notice's caller waits until the user has closed it (the
+// toolkit's event loop keeps running meanwhile: timers tick under an open notice); progress
+// is handed over and its caller goes on, so that a worker reporting each packet is not held
+// by the window. Requests run in the order they were made. Made and destroyed on the user-interface
+// thread, which is the thread that makes it, after every other thread has stopped calling it.
 class InterfazEnCola : public InterfazUsuario {
  public:
   // `aviso` shows the notice window, `texto_progreso` and `progreso` set the main window's
-  // label and bar, all on the user-interface thread. `despertar`, called on
-  // the requesting thread after each request is queued, asks the toolkit to call Atender on
-  // the user-interface thread soon; a toolkit that polls instead passes nothing.
+  // label and bar, all on the user-interface thread. `despertar`, called on the requesting
+  // thread after each request is queued, asks the toolkit to call Atender on the
+  // user-interface thread at once (a posted event or message, never a polling timer).
   InterfazEnCola(std::function<void(const DatosAviso&)> aviso,
                  std::function<void(const std::string&)> texto_progreso,
                  std::function<void(int)> progreso, std::function<void()> despertar = nullptr);
@@ -37,12 +39,16 @@ class InterfazEnCola : public InterfazUsuario {
   // destroyed does not run.
   void Encargar(std::function<void()> accion);
 
-  // User-interface thread: runs what is queued, one request at a time (its caller waits for
-  // it, and a notice it opens runs its own event loop until it is closed).
+  // User-interface thread: runs what is queued, one request at a time (a notice runs its own
+  // event loop until it is closed).
   void Atender();
 
  private:
-  struct Pedido;
+  // A request; `hecho` is set once it has run when its caller waits for it.
+  struct Entrada {
+    std::function<void()> accion;
+    std::promise<void>* hecho = nullptr;
+  };
   void EnLaVentana(const std::function<void()>& accion);
 
   std::function<void(const DatosAviso&)> aviso_;
@@ -53,8 +59,7 @@ class InterfazEnCola : public InterfazUsuario {
   // The requests of other threads, handed over under the mutex rather than through the
   // toolkit's own queue, so that the thread checkers see every hand-over.
   std::mutex mutex_;
-  std::deque<Pedido*> pedidos_;
-  std::deque<std::function<void()>> encargos_;
+  std::deque<Entrada> cola_;
 };
 
 }  // namespace xamu::ui

@@ -22,7 +22,7 @@ class LanzadorConVentana {
       : interfaz_(
             estado.Mensajes, [this](const std::string& t) { ventana_.EstablecerTexto(t); },
             [this](int p) { ventana_.EstablecerProgreso(p); }),
-        ui_(interfaz_, estado.Mensajes),
+        ui_(interfaz_, estado.Mensajes, estado.RutaAplicacion),
         lanzador_(estado, ventana_, ui_, [&] {
           salidas.Encargar = [this](std::function<void()> tarea) {
             interfaz_.Encargar(std::move(tarea));

@@ -61,6 +61,7 @@ class LauncherE2E : public ::testing::Test {
 // opening until the other has ended or reached the service too, so that the two certainly
 // overlap however slowly the machine starts either.
 TEST_F(LauncherE2E, OfTwoStartedAtOnceExactlyOneGoesOn) {
+  fs::copy_file(XAMU_WEB_PATH, install_ / "XamuWEB.exe");
   std::ofstream(install_ / "XAMUwebIP.ini") << "[XAMUWIN]\nURLServ=" << service_->Url() << "\n";
   const fs::path release = dir_.Path() / "release";
   std::ofstream(content_ / "faults.ini")
@@ -248,6 +249,11 @@ TEST_F(LauncherE2E, ANoticeNobodyCanAnswerEndsTheRunWithItsText) {
     EXPECT_TRUE(r.err.substr(last == std::string::npos ? 0 : last + 1).starts_with(c.err)) << r.err;
     EXPECT_NE(Contents(LogPath()).find("] exit 3\n"), std::string::npos);
   }
+  // The log says where support looks first when the connection failed.
+  EXPECT_NE(Contents(LogPath()).find(" (to find out why: this log, " + LogPath().string() +
+                                     ", and xamu-tool doctor \"" + install_.string() + "\")\n"),
+            std::string::npos)
+      << Contents(LogPath());
   // Support reads which process it was.
   EXPECT_NE(Contents(LogPath()).find("] another copy is running: LauncherXamuWEB.exe pid " +
                                      std::to_string(another->Pid()) + "\n"),
@@ -277,10 +283,17 @@ TEST_F(LauncherE2E, WithoutADisplayItSaysSoAndHelpNeedsNone) {
   EXPECT_FALSE(fs::exists(install_ / "Work1")) << "neither started the launcher";
 }
 
-TEST_F(LauncherE2E, WithoutTheMainApplicationItEndsSilently) {
+// A whole run that finds no main application to hand over to says so: notice 156 with the
+// file's path, which an unattended run writes on standard error as it ends.
+TEST_F(LauncherE2E, WithoutTheMainApplicationItSaysSo) {
   const CommandResult r = Launch("");
-  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.exit_code, 3) << r.err;
   EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("LauncherXamuWEB.exe: notice 156: No puede hallar el archivo XamuWEB.exe "
+                       "Comuníquese con su representante local " +
+                       (install_ / "XamuWEB.exe").string() + "\n"),
+            std::string::npos)
+      << r.err;
   EXPECT_TRUE(fs::exists(install_ / "ArchivosCDS" / "Paises.cds"));
 }
 

@@ -144,15 +144,20 @@ TEST_F(ColocarPrograma_, ADateTheFileCannotKeepIsNotInPlace) {
       ColocarPrograma(buffer, {"SETUP.DLL", platform::LocalToFloatDate({1975, 1, 1})}, ruta_));
 }
 
-TEST(CargarXamu, StartsNothingWithoutTheMainApplicationAndSaysAFailedStart) {
+TEST(CargarXamu, AMissingMainApplicationOrAFailedStartIsSaid) {
   testing::TempDir dir;
   EstadoLanzador estado;
   estado.RutaAplicacion = dir.Path().string() + "/";
   CargarMensajes(estado.Mensajes, kIdiomaIngles);
   testing::RecordingUi ui;
-  CargarXamu(estado, 1, ui);
+  // Missing: notice 156 with the file's path on a line of its own.
+  EXPECT_FALSE(CargarXamu(estado, 1, ui));
   EXPECT_TRUE(estado.Sincronizacion.FinalizarLanzador);
-  EXPECT_TRUE(ui.avisos.empty());
+  ASSERT_EQ(ui.avisos.size(), 1u);
+  EXPECT_EQ(ui.avisos[0].CodigoError, kCodigoNoHallaPrograma);
+  EXPECT_EQ(DescripcionAviso(estado.Mensajes, ui.avisos[0]),
+            "Can not find file XamuWEB.exe\nContact your local dealer\n" + estado.RutaAplicacion +
+                "XamuWEB.exe");
 
   // A main application that cannot be run: notice 156 with the system's error number.
   const std::pair<fs::perms, const char*> cases[] = {
@@ -165,7 +170,7 @@ TEST(CargarXamu, StartsNothingWithoutTheMainApplicationAndSaysAFailedStart) {
     ui.avisos.clear();
     estado.Sincronizacion.FinalizarLanzador = false;
     estado.Sincronizacion.Status = 9;
-    CargarXamu(estado, 1, ui);
+    EXPECT_FALSE(CargarXamu(estado, 1, ui));
     ASSERT_EQ(ui.avisos.size(), 1u);
     EXPECT_EQ(ui.avisos[0].CodigoError, kCodigoNoHallaPrograma);
     EXPECT_EQ(ui.avisos[0].Status, 0);
@@ -182,7 +187,7 @@ TEST(CargarXamu, StartsNothingWithoutTheMainApplicationAndSaysAFailedStart) {
   const testing::ScopedEnvironment no_wine({{"PATH", "/nowhere"}, {"XAMU_WINE", nullptr}});
   std::ofstream(dir.Path() / "XamuWEB.exe", std::ios::binary) << "MZ\x90";
   ui.avisos.clear();
-  CargarXamu(estado, 1, ui);
+  EXPECT_FALSE(CargarXamu(estado, 1, ui));
   ASSERT_EQ(ui.avisos.size(), 1u);
   EXPECT_EQ(DescripcionAviso(estado.Mensajes, ui.avisos[0]),
             "Can not find file XamuWEB.exe\nContact your local dealer (2)");

@@ -112,6 +112,18 @@ TEST_F(SettingsFolder, MissingFileGivesEveryDefault) {
   EXPECT_EQ(s.BloqueDeDatosValor, 250);
 }
 
+// As people type it: "http://host/" or "http://host//" is "http://host", whose paths the
+// clients append with their own "/".
+TEST_F(SettingsFolder, URLServLosesTheSlashesItEndsWith) {
+  for (const char* typed : {"http://127.0.0.1:9000/", "http://127.0.0.1:9000//"}) {
+    WriteText(Ruta() + "XAMUwebIP.ini", std::string("[XAMUWIN]\r\nURLServ=") + typed + "\r\n");
+    std::string asked;
+    const LauncherSettings s = LeerConfiguracion(Ruta(), Sistema({}, &asked));
+    EXPECT_EQ(s.service.URLServ, "http://127.0.0.1:9000") << typed;
+    EXPECT_EQ(asked, "http://127.0.0.1:9000") << typed;
+  }
+}
+
 TEST_F(SettingsFolder, KeysOverrideDefaultsAndEmptyKeysOverrideWithEmpty) {
   WriteText(Ruta() + "xamuwebip.ini",
             "[XAMUWIN]\r\nURLServ=http://127.0.0.1:9000\r\nUserProxy= juan \r\nProxy=\r\n"

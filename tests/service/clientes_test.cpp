@@ -76,6 +76,27 @@ TEST(HttpTransport, AnEndlessAnswerIsRefusedAtWhatACallerCanUse) {
   EXPECT_LE(*peak, 2 * kMaxHttpResponse + (std::size_t{64} << 20)) << *peak / (1 << 20) << " MiB";
 }
 
+// The authentication service's answers carry a session, a few KB: one that never ends is cut
+// off at that service's own bound, long before the general one.
+TEST(ClienteAutenticacion, AnEndlessAnswerIsRefusedAtTheServicesOwnBound) {
+  LoopbackServer server;
+  (*server).set_write_timeout(std::chrono::minutes(10));
+  (*server).Post(".*", [](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("text/xml", [](std::size_t, httplib::DataSink& sink) {
+      static const std::string chunk(1 << 16, 'A');
+      return sink.write(chunk.data(), chunk.size());  // until the client hangs up
+    });
+  });
+  SesionAutenticada sesion;
+  try {
+    CrearClienteAutenticacion(At(server.Url()))->AutenticarCliente({}, "equipo", sesion);
+    ADD_FAILURE() << "an endless answer was taken";
+  } catch (const ESOAPHTTPException& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "The answer is larger than " + std::to_string(kMaxRespuestaAutenticacion) + " bytes");
+  }
+}
+
 // Limits the process's address space to what it uses now and `room` more, for the life of
 // the object: an allocation beyond it fails as on a machine out of memory.
 class ScopedAddressSpaceLimit {

@@ -176,6 +176,12 @@ int ProgressPosition(Window window) {
   return static_cast<int>(Ask(window, PBM_GETPOS, 0, 0, -1));
 }
 
+bool Answers(Window window, std::chrono::milliseconds within) {
+  DWORD_PTR answer = 0;
+  return SendMessageTimeoutW(H(window), WM_NULL, 0, 0, SMTO_BLOCK,
+                             static_cast<UINT>(within.count()), &answer) != 0;
+}
+
 void Click(Window window) {
   PostMessageW(H(window), BM_CLICK, 0, 0);
 }

@@ -42,6 +42,9 @@ bool IsRadioButton(Window window);
 bool IsChecked(Window window);
 // A progress bar's position (PBM_GETPOS); -1 when its process did not answer.
 int ProgressPosition(Window window);
+// Whether the window's thread takes a message (WM_NULL) within that time, as Windows asks
+// before it calls a window "Not Responding".
+bool Answers(Window window, std::chrono::milliseconds within);
 // Presses the button (BM_CLICK) without waiting for what the press does.
 void Click(Window window);
 // Every window of the process with its class, id, text and state, one a line, for the

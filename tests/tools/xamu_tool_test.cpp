@@ -434,6 +434,50 @@ TEST(XamuTool, DoctorWritesEachPathWithOneKindOfSeparator) {
 #endif
 }
 
+// The control file as support must read it: what it names, and a RutaAplicacion without its
+// closing separator, with what to write instead.
+TEST(XamuTool, DoctorReadsTheControlSettings) {
+  testing::TempDir dir;
+  const std::filesystem::path install = dir.Path() / "XAMU Web";
+  std::filesystem::create_directories(install);
+  std::ofstream(install / "XAMUwebIP.ini") << "[XAMUWIN]\r\nURLServ=http://127.0.0.1:9\r\n";
+#ifdef _WIN32
+  const std::string separator = "\\";
+#else
+  const std::string separator = "/";
+#endif
+  const std::string control = dir.File("eXamu.ini");
+  const auto doctor = [&](const std::string& text) {
+    std::filesystem::remove(control);
+    if (!text.empty()) std::ofstream(control) << text;
+    return testing::RunCommand({XAMU_TOOL_PATH, "doctor", install.string()},
+                               {"XAMU_CONTROL_INI=" + control});
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    std::string line;
+  } cases[] = {
+      {"none", "",
+       "ok       control settings: no " + control + ": the launcher works on its own folder\n"},
+      {"whole",
+       "[CONTROL]\r\nRutaAplicacion=" + install.string() + separator +
+           "\r\nIDClienteInterno=17\r\nIDUsuarioInterno=203\r\n",
+       "ok       control settings: " + control + ": RutaAplicacion=" + install.string() +
+           separator + ", IDClienteInterno=17, IDUsuarioInterno=203\n"},
+      {"without its closing separator", "[CONTROL]\r\nRutaAplicacion=" + install.string() + "\r\n",
+       "failed   control settings: " + control + ": RutaAplicacion=" + install.string() +
+           ", IDClienteInterno=-1, IDUsuarioInterno=-1; without its closing " + separator +
+           " the launcher makes its folders beside it (" + install.string() +
+           "Comp) and cannot open the session: write RutaAplicacion=" + install.string() +
+           separator + "\n"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult r = doctor(c.text);
+    EXPECT_NE(r.out.find(c.line), std::string::npos) << c.name << "\n" << r.out;
+  }
+}
+
 TEST(XamuTool, LogWithoutALogYetSaysSo) {
   testing::TempDir state;
 #ifdef _WIN32

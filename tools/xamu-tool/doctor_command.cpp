@@ -15,6 +15,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/host_lookup.h"
+#include "platform/paths.h"
 #include "platform/processes.h"
 #include "platform/system_proxy.h"
 #include "platform/url.h"
@@ -127,12 +128,57 @@ void CheckWriteAccess(Checks& checks, const std::string& folder, const std::stri
   }
   std::string quoted;
   for (const std::string& carpeta : refused) quoted += " '" + carpeta + "'";
+  // On Windows the usual cause is an installation under Program Files, which a standard user
+  // may not write: a program with a manifest gets no virtual copy there.
+  const std::string remedy =
+      platform::kPathSeparator == '\\'
+          ? "; its users must be able to change files there: install it in a folder of its own "
+            "outside Program Files (for instance C:\\XAMU Web\\), or give its users the right "
+            "to modify it (the folder's Properties, Security)"
+          : "; make them writable: chmod u+w" + quoted;
   checks.Report(Result::kFailed, "write access",
                 "cannot write in " + Listed(refused) +
                     (start ? ": the synchronization would stop with \"is write protected\""
                            : ": the launcher would stop at its start (\"Not authorized to create "
                              "or read files\")") +
-                    "; make them writable: chmod u+w" + quoted);
+                    remedy);
+}
+
+// What the control file tells the launcher: the installation it works on (RutaAplicacion,
+// used as written) and an identity of its own.
+void CheckControlSettings(Checks& checks, const std::string& ruta) {
+  constexpr const char* kCheck = "control settings";
+  const std::string path = platform::ControlIniPath();
+  const std::optional<ArchivoControl> control = LeerArchivoControl(path);
+  if (!control) {
+    checks.Report(Result::kOk, kCheck, "no " + path + ": the launcher works on its own folder");
+    return;
+  }
+  const std::string& named = control->RutaAplicacion;
+  const std::string values = path + ": RutaAplicacion=" + named +
+                             ", IDClienteInterno=" + std::to_string(control->IDClienteInterno) +
+                             ", IDUsuarioInterno=" + std::to_string(control->IDUsuarioInterno);
+  if (named.empty()) {
+    checks.Report(Result::kFailed, kCheck,
+                  values +
+                      "; with no RutaAplicacion the launcher stops at its start: write the "
+                      "installation folder, RutaAplicacion=" +
+                      ruta);
+    return;
+  }
+  // Used as written: names are joined to it without a separator of their own.
+  if (named.back() != platform::kPathSeparator && named.back() != '/') {
+    checks.Report(Result::kFailed, kCheck,
+                  values + "; without its closing " + platform::kPathSeparator +
+                      " the launcher makes its folders beside it (" + named + kCarpetaComp +
+                      ") and cannot open the session: write RutaAplicacion=" + named +
+                      platform::kPathSeparator);
+    return;
+  }
+  checks.Report(Result::kOk, kCheck,
+                values + (platform::EqualsIgnoringCase(named, ruta)
+                              ? std::string()
+                              : "; the launcher works there, not in " + ruta));
 }
 
 // Whether the addresses of URLServ answer as the vendor's SOAP services: each is asked for
@@ -225,6 +271,7 @@ void Doctor(const std::string& folder) {
                                                                            : " does not exist"));
 
   if (is_folder) CheckWriteAccess(checks, folder, ruta);
+  CheckControlSettings(checks, ruta);
 
   const platform::DriveType drive = platform::GetDriveType(folder);
   checks.Report(drive == platform::DriveType::kFixed ? Result::kOk : Result::kFailed, "drive",

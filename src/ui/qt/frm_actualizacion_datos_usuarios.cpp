@@ -155,6 +155,8 @@ void TfrmActualizacionDatosUsuarios::paintEvent(QPaintEvent* event) {
 }
 
 void TfrmActualizacionDatosUsuarios::btnAceptarClick() {
+  // While the update is sent the form keeps answering: a click then changes nothing.
+  if (enviando_) return;
   CursorEspera();
   const auto campos = Campos();
   std::array<std::u16string, 8> textos;
@@ -166,12 +168,15 @@ void TfrmActualizacionDatosUsuarios::btnAceptarClick() {
                               {TMsgDlgBtn::mbOK});
     return;
   }
+  enviando_ = true;
   EnviarActualizacion(entorno_, textos);
+  enviando_ = false;
   done(kResultadoOk);
   CursorNormal();
 }
 
 void TfrmActualizacionDatosUsuarios::btnSalirClick() {
+  if (enviando_) return;
   setResult(kResultadoCerrar);
   const QMessageBox::StandardButton respuesta = QMessageBox::question(
       this, QApplication::applicationDisplayName(),

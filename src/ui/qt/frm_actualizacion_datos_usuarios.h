@@ -64,6 +64,7 @@ class TfrmActualizacionDatosUsuarios : public QDialog {
 
   EntornoDatosUsuario entorno_;
   bool falla_carga_ = false;
+  bool enviando_ = false;  // the update is being sent
 };
 
 }  // namespace xamu::ui

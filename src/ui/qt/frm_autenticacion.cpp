@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "ui/codigos.h"
 #include "ui/custom_dialog.h"
@@ -20,6 +21,7 @@
 #include "ui/dialogos.h"
 #include "ui/interfaz_usuario.h"
 #include "ui/qt/cursor.h"
+#include "ui/qt/espera.h"
 #include "ui/qt/imagenes.h"
 #include "ui/qt/ventana.h"
 #include "ui/titulos_lanzador.h"
@@ -169,6 +171,10 @@ void TfrmAutenticacion::ProcesarEventos() {
   QCoreApplication::processEvents();
 }
 
+void TfrmAutenticacion::EsperarTrabajo(const std::function<void()>& trabajo) {
+  ui::EsperarTrabajo(trabajo);
+}
+
 void TfrmAutenticacion::CursorEspera() {
   ui::CursorEspera();
 }
@@ -239,9 +245,11 @@ void TfrmAutenticacion::paintEvent(QPaintEvent* event) {
 
 void TfrmAutenticacion::showEvent(QShowEvent* event) {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // Centred; one larger than the work area keeps its title bar and left edge inside it.
+    const QRect area = screen->availableGeometry();
     QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    frame.moveCenter(area.center());
+    move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
   }
   QWidget::showEvent(event);
 }

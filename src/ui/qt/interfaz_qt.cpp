@@ -1,6 +1,7 @@
 #include "ui/qt/interfaz_qt.h"
 
-#include <QTimer>
+#include <QMetaObject>
+#include <QObject>
 
 #include "ui/dialogos.h"
 
@@ -11,12 +12,13 @@ InterfazQt::InterfazQt(const TMensajes& mensajes,
                        std::function<void(int)> progreso)
     : InterfazEnCola(
           [&mensajes](const DatosAviso& aviso) { MostrarAvisoEnVentana(mensajes, aviso); },
-          std::move(texto_progreso), std::move(progreso)),
-      temporizador_(std::make_unique<QTimer>()) {
-  temporizador_->setInterval(10);
-  QObject::connect(temporizador_.get(), &QTimer::timeout, [this] { Atender(); });
-  temporizador_->start();
-}
+          std::move(texto_progreso), std::move(progreso),
+          // Posted to an object of the user-interface thread: it wakes that thread at once.
+          [this] {
+            QMetaObject::invokeMethod(
+                receptor_.get(), [this] { Atender(); }, Qt::QueuedConnection);
+          }),
+      receptor_(std::make_unique<QObject>()) {}
 
 InterfazQt::~InterfazQt() = default;
 

@@ -7,12 +7,12 @@
 #include "ui/interfaz_en_cola.h"
 #include "ui/mensajes.h"
 
-class QTimer;
+class QObject;
 
 namespace xamu::ui {
 
-// The user-interface interface on Qt: the queue is looked at every 10 ms by a timer of the
-// user-interface thread, so a request of another thread runs within 10 ms.
+// The user-interface interface on Qt: a request of another thread posts an event to an object
+// of the user-interface thread, which takes up the queue as soon as its loop runs.
 class InterfazQt : public InterfazEnCola {
  public:
   InterfazQt(const TMensajes& mensajes, std::function<void(const std::string&)> texto_progreso,
@@ -20,7 +20,7 @@ class InterfazQt : public InterfazEnCola {
   ~InterfazQt() override;
 
  private:
-  std::unique_ptr<QTimer> temporizador_;
+  std::unique_ptr<QObject> receptor_;  // lives on the user-interface thread
 };
 
 }  // namespace xamu::ui

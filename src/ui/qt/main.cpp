@@ -1,6 +1,7 @@
 // LauncherXamuWEB.exe: brings the installation up to date and hands the session to the
-// main application. Every end of an attended run has exit code 0; an unattended run that a
-// window would stop ends with 3, and a start without a display with 1.
+// main application. Every end of an attended run has exit code 0 but one without a main
+// application to hand over to (4); an unattended run that a window would stop ends with 3, and
+// a start without a display with 1.
 #include <QApplication>
 #include <cstdio>
 #include <string>
@@ -42,7 +43,8 @@ constexpr const char* kAyuda =
     "  XDG_STATE_HOME     where the run log goes: $XDG_STATE_HOME/xamu/launcher.log\n"
     "\n"
     "Exit status: 0 when the run ended as the launcher decided, 1 without a display,\n"
-    "3 when an unattended run met a window that waits for an answer.\n";
+    "3 when an unattended run met a window that waits for an answer, 4 when XamuWEB.exe\n"
+    "could not be handed the session (missing, or not started).\n";
 
 // Whether Qt has a display to open: a platform named, or an X or Wayland display set.
 bool HayPantalla() {

@@ -162,6 +162,8 @@ LRESULT TfrmActualizacionDatosUsuarios::Procesar(UINT mensaje, WPARAM w, LPARAM 
 }
 
 void TfrmActualizacionDatosUsuarios::btnAceptarClick() {
+  // While the update is sent the form keeps answering: a click then changes nothing.
+  if (enviando_) return;
   win::CursorEspera();
   const auto campos = Campos();
   std::array<std::u16string, 8> textos;
@@ -173,12 +175,15 @@ void TfrmActualizacionDatosUsuarios::btnAceptarClick() {
                               {TMsgDlgBtn::mbOK});
     return;
   }
+  enviando_ = true;
   EnviarActualizacion(entorno_, textos);
+  enviando_ = false;
   Terminar(kResultadoOk);
   win::CursorNormal();
 }
 
 void TfrmActualizacionDatosUsuarios::btnSalirClick() {
+  if (enviando_) return;
   EstablecerResultado(kResultadoCerrar);
   const int respuesta =
       win::CajaDelSistema(hwnd(), TextosDelSistema().pregunta_salir, MB_YESNO | MB_ICONQUESTION);

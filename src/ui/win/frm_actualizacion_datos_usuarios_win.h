@@ -54,6 +54,7 @@ class TfrmActualizacionDatosUsuarios : public win::Ventana {
 
   EntornoDatosUsuario entorno_;
   bool falla_carga_ = false;
+  bool enviando_ = false;  // the update is being sent
 };
 
 }  // namespace xamu::ui

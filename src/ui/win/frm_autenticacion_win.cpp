@@ -124,6 +124,10 @@ void TfrmAutenticacion::ProcesarEventos() {
   ui::win::ProcesarMensajes(hwnd());
 }
 
+void TfrmAutenticacion::EsperarTrabajo(const std::function<void()>& trabajo) {
+  ui::win::EsperarTrabajo(hwnd(), trabajo);
+}
+
 void TfrmAutenticacion::CursorEspera() {
   ui::win::CursorEspera();
 }

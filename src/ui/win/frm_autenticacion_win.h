@@ -51,6 +51,7 @@ class TfrmAutenticacion : public ui::win::Ventana, public PantallaLanzador {
   void EstablecerProgreso(int posicion) override;
   void Repintar() override;
   void ProcesarEventos() override;
+  void EsperarTrabajo(const std::function<void()>& trabajo) override;
   // The offer's choices for `presentes` of `total` files already installed: "update all"
   // always; "update missing" when some but not all are there; "no update" when all are.
   void MostrarOferta(std::size_t presentes, std::size_t total) override;

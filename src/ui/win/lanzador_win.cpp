@@ -7,9 +7,9 @@ namespace xamu {
 
 Salidas SalidasDelProceso() {
   return {.TerminarProceso =
-              [] {
+              [](int codigo) {
                 std::fflush(nullptr);
-                std::_Exit(0);
+                std::_Exit(codigo);
               },
           .TerminarAplicacion = [] { PostQuitMessage(0); }};
 }

@@ -1,6 +1,6 @@
 // LauncherXamuWEB.exe for Windows: brings the installation up to date and hands the session
-// to the main application. Every end of an attended run has exit code 0; an unattended run
-// that a window would stop ends with 3.
+// to the main application. Every end of an attended run has exit code 0 but one without a
+// main application to hand over to (4); an unattended run that a window would stop ends with 3.
 #include <objbase.h>
 
 #include <cstdio>
@@ -39,7 +39,8 @@ constexpr const char* kAyuda =
     "Each run appends what it did to %LOCALAPPDATA%\\Xamu\\launcher.log.\n"
     "\n"
     "Exit status: 0 when the run ended as the launcher decided, 3 when an unattended run\n"
-    "met a window that waits for an answer.\n";
+    "met a window that waits for an answer, 4 when XamuWEB.exe could not be handed the\n"
+    "session (missing, or not started).\n";
 
 // A windowed program has no console of its own: the answers to --help and --version go to
 // the console it was started from, if any.

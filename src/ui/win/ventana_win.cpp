@@ -1,7 +1,12 @@
 #include "ui/win/ventana_win.h"
 
+#include <algorithm>
+#include <optional>
+
+#include "platform/owned_handle_win.h"
 #include "platform/wide_text_win.h"
 #include "ui/custom_dialog.h"
+#include "ui/trabajo_en_hilo.h"
 #include "ui/win/dpi_win.h"
 #include "ui/win/recursos.h"
 
@@ -74,6 +79,14 @@ void RegistrarClases(WNDPROC procedimiento_ventana) {
   (void)registradas;
 }
 
+// The corner of a window of w x h centred in the work area; one larger than the work area
+// keeps its title bar and left edge inside it (a form scaled for a high DPI on a small
+// screen), never off the screen where nobody could reach them.
+POINT Centrada(const RECT& trabajo, int w, int h) {
+  return {trabajo.left + std::max<LONG>(0, (trabajo.right - trabajo.left - w) / 2),
+          trabajo.top + std::max<LONG>(0, (trabajo.bottom - trabajo.top - h) / 2)};
+}
+
 }  // namespace
 
 std::string TextoDe(HWND control) {
@@ -127,6 +140,29 @@ void ProcesarMensajes(HWND dialogo) {
   }
 }
 
+void EsperarTrabajo(HWND dialogo, const std::function<void()>& trabajo) {
+  const HANDLE terminado = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (terminado == nullptr) return trabajo();  // no event to wait on: the old way, silent
+  // Closed after the step's thread has ended (objects go in the reverse order).
+  const platform::OwnedHandle cerrar = platform::Own(terminado);
+  TrabajoEnHilo hilo(trabajo, [terminado] { SetEvent(terminado); });
+  std::optional<WPARAM> salida;
+  // Woken by the step's end or by a message; every message waiting is handled each time.
+  while (MsgWaitForMultipleObjects(1, &terminado, FALSE, INFINITE, QS_ALLINPUT) ==
+         WAIT_OBJECT_0 + 1) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        salida = msg.wParam;
+        continue;
+      }
+      Despachar(msg, dialogo);
+    }
+  }
+  if (salida) PostQuitMessage(static_cast<int>(*salida));
+  hilo.Terminar();
+}
+
 Ventana::~Ventana() {
   if (hwnd_ != nullptr) DestroyWindow(hwnd_);
   for (FuenteDef& f : fuentes_) DeleteObject(f.hfont);
@@ -145,14 +181,13 @@ void Ventana::CrearVentana(const std::string& titulo, DWORD estilo, DWORD estilo
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &trabajo, 0);
   const int w = rect.right - rect.left;
   const int h = rect.bottom - rect.top;
-  const int x = trabajo.left + (trabajo.right - trabajo.left - w) / 2;
-  const int y = trabajo.top + (trabajo.bottom - trabajo.top - h) / 2;
+  const POINT esquina = Centrada(trabajo, w, h);
   // A modal window is over the launcher's whole window, active or not (a notice the worker
   // raises while another program is in front).
   if (propietario == nullptr) propietario = GetActiveWindow();
   if (propietario == nullptr && IsWindow(ventana_principal)) propietario = ventana_principal;
-  CreateWindowExW(estilo_extendido, kClaseVentana, platform::Wide(titulo).c_str(), estilo, x, y, w,
-                  h, propietario, nullptr, Instancia(), this);
+  CreateWindowExW(estilo_extendido, kClaseVentana, platform::Wide(titulo).c_str(), estilo,
+                  esquina.x, esquina.y, w, h, propietario, nullptr, Instancia(), this);
   // The monitor the window ended up on may not have the system's DPI.
   const UINT dpi = WindowDpi(hwnd_);
   if (dpi != 0 && dpi != dpi_) {
@@ -161,9 +196,8 @@ void Ventana::CrearVentana(const std::string& titulo, DWORD estilo, DWORD estilo
     AdjustWindowRectForDpi(rect, estilo, estilo_extendido, dpi_);
     const int w2 = rect.right - rect.left;
     const int h2 = rect.bottom - rect.top;
-    SetWindowPos(hwnd_, nullptr, trabajo.left + (trabajo.right - trabajo.left - w2) / 2,
-                 trabajo.top + (trabajo.bottom - trabajo.top - h2) / 2, w2, h2,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const POINT otra = Centrada(trabajo, w2, h2);
+    SetWindowPos(hwnd_, nullptr, otra.x, otra.y, w2, h2, SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 

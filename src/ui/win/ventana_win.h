@@ -4,6 +4,7 @@
 // After <windows.h>, which it needs.
 #include <commctrl.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -43,6 +44,10 @@ int CajaDelSistema(HWND propietario, std::string_view texto, UINT tipo);
 
 // Lets the window messages waiting on this thread run, with `dialogo`'s keys as in Despachar.
 void ProcesarMensajes(HWND dialogo = nullptr);
+// Runs `trabajo` on a thread of its own and this thread's window messages (with `dialogo`'s keys
+// as in Despachar) until it has ended, so that every window keeps painting and answering;
+// raises what `trabajo` raised. A WM_QUIT that comes meanwhile is posted again afterwards.
+void EsperarTrabajo(HWND dialogo, const std::function<void()>& trabajo);
 
 class Ventana {
  public:

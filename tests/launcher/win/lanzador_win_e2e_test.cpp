@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/linux_program_win.h"
@@ -353,6 +354,13 @@ TEST_P(AttendedRun, FormOfferDownloadsSynchronizationAndHandOff) {
   const std::string linux_launcher = UnixPathOf(Utf8(linux_install / "LauncherXamuWEB.exe"));
   ASSERT_EQ(RunLinuxProgram({"/bin/cp", XAMU_LINUX_LAUNCHER, linux_launcher}, {}, 60s).exit_code,
             0);
+  // A main application that takes the session and ends.
+  ASSERT_EQ(RunLinuxProgram(
+                {"/bin/sh", "-c", "printf '#!/bin/sh\\nexit 0\\n' >\"$1\" && chmod 755 \"$1\"",
+                 "sh", UnixPathOf(Utf8(linux_install / "XamuWEB.exe"))},
+                {}, 60s)
+                .exit_code,
+            0);
   std::vector<std::string> env = {
       "QT_QPA_PLATFORM=offscreen", "XAMU_CONTROL_INI=" + UnixPathOf(Utf8(dir_.Path() / "none.ini")),
       "XDG_STATE_HOME=" + UnixPathOf(Utf8(dir_.Path() / "state")), "XAMU_UNATTENDED"};
@@ -484,6 +492,26 @@ TEST_F(LauncherWinE2E, AnUnattendedRunStopsAtTheUserDataForm) {
   EXPECT_NE(log.find("] unattended: user data form would wait for an answer"), std::string::npos)
       << log;
   EXPECT_NE(log.find("] exit 3\n"), std::string::npos) << log;
+}
+
+// While a slow service opens the session, the main window takes its messages: Windows calls
+// a window that takes none for 5 s "Not Responding" and offers to end it.
+TEST_F(LauncherWinE2E, TheWindowAnswersWhileASlowServiceOpensTheSession) {
+  std::ofstream(content_ / "faults.ini") << "[AutenticarCliente]\nDemoraMs=8000\n";
+  const std::unique_ptr<DrivenProgram> launcher = Launch("", {"XAMU_UNATTENDED=1"});
+  Window main;
+  ASSERT_TRUE(
+      WaitUntil([&] { return static_cast<bool>(main = MainWindowOf(launcher->Pid())); }, kLimit));
+  for (int i = 0; i < 3; ++i) {
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(Answers(main, 1000ms)) << "probe " << i << " at " << 1.5 * (i + 1) << " s";
+  }
+  EXPECT_TRUE(Requests().empty()) << "the probes came while the session was opening";
+  const CommandResult r = launcher->Wait(kLimit);
+  // The sequence went on as before: the session, then the user data form, which an
+  // unattended run ends at.
+  EXPECT_EQ(r.exit_code, 3) << r.err;
+  EXPECT_EQ(Requests(), std::vector<std::string>{"AutenticarCliente 200"});
 }
 
 // The control file at its own place, c:\XamuINI\eXamu.ini, as the vendor's installer writes

@@ -76,6 +76,9 @@ class LanzadorFixture : public ::testing::Test {
     install_ = dir_->Path() / "Mis programas" / "Xamu Web";
     fs::create_directories(install_);
     ruta_ = install_.string() + "/";
+    // A main application that takes the session and ends.
+    std::ofstream(install_ / "XamuWEB.exe") << "#!/bin/sh\nexit 0\n";
+    fs::permissions(install_ / "XamuWEB.exe", fs::perms::owner_all);
     std::ofstream(dir_->Path() / "eXamu.ini")
         << "[CONTROL]\nRutaAplicacion=" << ruta_ << "\nIDClienteInterno=17\nIDUsuarioInterno=203\n";
     setenv("XAMU_CONTROL_INI", (dir_->Path() / "eXamu.ini").c_str(), 1);
@@ -103,6 +106,8 @@ class LanzadorFixture : public ::testing::Test {
                                               << settings;
   }
 
+  int codigo_salida = -1;  // the process's exit code, once it was ended
+
   // When set, the window's timer ticks this often instead of every 500 ms.
   int intervalo_temporizador_ms = 0;
 
@@ -111,8 +116,9 @@ class LanzadorFixture : public ::testing::Test {
            const std::function<void(TfrmAutenticacion&)>& oferta = {}) {
     QEventLoop loop;
     Salidas salidas{.TerminarProceso =
-                        [&] {
+                        [&](int codigo) {
                           proceso_terminado = true;
+                          codigo_salida = codigo;
                           loop.quit();
                         },
                     .TerminarAplicacion =

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <regex>
 
@@ -66,7 +67,7 @@ TEST_F(Arranque, TheWorkersEndIsTakenUpWithoutWaitingForATick) {
 }
 
 TEST_F(Arranque, WhileTheWorkerRunsTheTimerStepCyclesTheBarThroughOneToHundred) {
-  LanzadorQt lanzador(*estado_, {.TerminarProceso = [] { FAIL() << "nothing has ended"; },
+  LanzadorQt lanzador(*estado_, {.TerminarProceso = [](int) { FAIL() << "nothing has ended"; },
                                  .TerminarAplicacion = [] { FAIL() << "nothing has ended"; }});
   lanzador.Comportamiento().Etapa = 1;
   std::vector<int> positions;
@@ -125,6 +126,47 @@ TEST_F(Arranque, TheWorkersFailuresEndWithTheirOneMessage) {
 
 // Code 24's notice was shown where the write failed: the launcher ends without another,
 // and without the hand-off (whose progress step would have followed).
+// A whole run that finds no main application to hand over to says so and ends with a code
+// that is not 0.
+TEST_F(Arranque, AMissingMainApplicationIsSaidWithItsPath) {
+  Session("", kSinProgramas);
+  fs::remove(install_ / "XamuWEB.exe");
+  StartService();
+  Run();
+  EXPECT_TRUE(proceso_terminado);
+  EXPECT_EQ(codigo_salida, kEstadoSinAplicacion);
+  EXPECT_EQ(Tables(), 31u);
+  EXPECT_EQ(Shown(),
+            "aviso: " + estado_->Mensajes.NoHallaPrograma + "\n" + ruta_ + "XamuWEB.exe\n");
+}
+
+// While the session opens against a slow service the window keeps painting and answering:
+// its events run all along (a timer of the window's thread keeps ticking), and the sequence
+// goes on as before once the answer has come.
+TEST_F(Arranque, TheWindowAnswersWhileASlowServiceOpensTheSession) {
+  Session("", kSinProgramas);
+  Faults("[AutenticarCliente]\nDemoraMs=1500\n");
+  StartService();
+  std::vector<std::chrono::steady_clock::time_point> ticks;
+  QTimer answering;
+  answering.setInterval(50);
+  QObject::connect(&answering, &QTimer::timeout,
+                   [&] { ticks.push_back(std::chrono::steady_clock::now()); });
+  answering.start();
+  Run();
+  answering.stop();
+  EXPECT_TRUE(proceso_terminado);
+  EXPECT_EQ(codigo_salida, 0);
+  EXPECT_EQ(Tables(), 31u);
+  // No gap between two ticks as long as the service's answer took.
+  std::chrono::steady_clock::duration longest{};
+  for (std::size_t i = 1; i < ticks.size(); ++i)
+    longest = std::max(longest, ticks[i] - ticks[i - 1]);
+  EXPECT_GE(ticks.size(), 20u);
+  EXPECT_LT(longest, std::chrono::milliseconds(1000))
+      << "the window's thread was held for the session's opening";
+}
+
 TEST_F(Arranque, Code24EndsTheLauncherWithoutAFurtherMessage) {
   Session("", kSinProgramas);
   Faults("[Sincronizar]\nCodigoError=24\n");

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTest>
 #include <atomic>
+#include <future>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -294,6 +295,40 @@ TEST_F(Ventanas, ALongTextIsWrappedWithinHalfTheScreen) {
   Dialog(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, Qt::Key_Return, seen, "dialogo-largo");
   const int half = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
   EXPECT_LE(seen.width, half + 120) << "the text at most half the screen, plus the icon";
+}
+
+// A worker that reports each packet is not held by the window: its progress is handed over and
+// it goes on, while the window's thread is busy elsewhere; the window then shows every change
+// in order, and a notice asked for after them comes after them.
+TEST_F(Ventanas, AWorkersProgressIsHandedOverWithoutWaitingAndInOrder) {
+  const TMensajes m = Catalogue(1);
+  std::vector<std::string> seen;
+  InterfazQt ui(
+      m, [&](const std::string& t) { seen.push_back(t); },
+      [&](int p) { seen.push_back(std::to_string(p)); });
+  std::promise<void> reported;
+  std::future<void> progress_done = reported.get_future();
+  std::thread worker([&] {
+    for (int i = 0; i < 1000; ++i) {
+      ui.EstablecerTextoProgreso("Paquete " + std::to_string(i));
+      ui.EstablecerProgreso(i % 100);
+    }
+    reported.set_value();
+  });
+  // This thread takes no event meanwhile: a worker that waited for the window would not end.
+  const bool without_waiting =
+      progress_done.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  EXPECT_TRUE(without_waiting) << "the worker waited for the window to take its progress";
+  while (progress_done.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  worker.join();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(seen.size(), 2000u);
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_EQ(seen[2 * i], "Paquete " + std::to_string(i));
+    ASSERT_EQ(seen[2 * i + 1], std::to_string(i % 100));
+  }
 }
 
 TEST_F(Ventanas, AWorkerWaitsForItsNoticeWhileTheTimerKeepsTicking) {
