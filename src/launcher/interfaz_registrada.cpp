@@ -1,5 +1,6 @@
 #include "launcher/interfaz_registrada.h"
 
+#include "launcher/registro_intercambios.h"
 #include "platform/run_log.h"
 #include "service/http_trace.h"
 #include "ui/codigos.h"
@@ -20,8 +21,21 @@ void InterfazRegistrada::MostrarAviso(const DatosAviso& aviso) {
   ui_.MostrarAviso(aviso);
 }
 
+namespace {
+
+RegistroIntercambios& Registro() {
+  static RegistroIntercambios registro([](const std::string& linea) { platform::LogLine(linea); });
+  return registro;
+}
+
+}  // namespace
+
 void RegistrarIntercambiosHttp() {
-  ObserveHttp([](const HttpExchange& e) { platform::LogLine(DescribeExchange(e)); });
+  ObserveHttp([](const HttpExchange& e) { Registro().Registrar(e); });
+}
+
+void TerminarRegistroHttp() {
+  Registro().Terminar();
 }
 
 }  // namespace xamu

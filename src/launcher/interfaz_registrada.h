@@ -30,7 +30,10 @@ class InterfazRegistrada : public InterfazUsuario {
   const std::string& ruta_;
 };
 
-// Each HTTP exchange of the process into the run log.
+// Each HTTP exchange of the process into the run log, the fetches of packets summed up
+// (RegistroIntercambios).
 void RegistrarIntercambiosHttp();
+// The totals of the packets fetched last, into the run log before the run ends.
+void TerminarRegistroHttp();
 
 }  // namespace xamu

@@ -5,6 +5,7 @@
 #include "launcher/arranque.h"
 #include "launcher/cargar_xamu.h"
 #include "launcher/installation_checks.h"
+#include "launcher/interfaz_registrada.h"
 #include "launcher/inventario.h"
 #include "launcher/sesion.h"
 #include "platform/ascii_text.h"
@@ -12,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/processes.h"
 #include "platform/run_log.h"
 #include "platform/system_proxy.h"
 #include "platform/user_language.h"
@@ -88,6 +90,7 @@ void Lanzador::Mensaje(const std::string& texto) {
 }
 
 void Lanzador::Terminar(int codigo) {
+  TerminarRegistroHttp();
   platform::LogLine("exit " + std::to_string(codigo));
   terminado_ = true;
   salidas_.TerminarProceso(codigo);
@@ -98,6 +101,24 @@ bool Lanzador::FormCreate() {
   control_ = LeerArchivoControl(platform::ControlIniPath(), archivos_);
   estado_.RutaAplicacion = FormarRutaAplicacion(control_);
   platform::LogLine("installation " + estado_.RutaAplicacion);
+  // A control file that names no folder (or cannot be read) leaves none: nothing is made in
+  // whatever folder the process happens to start in; the sequence says so.
+  if (estado_.RutaAplicacion.empty()) return true;
+  // A folder from which Windows could not start the main application is refused before
+  // anything is made in it, rather than after a whole update and synchronization.
+  if (platform::PathTooLongToStart(estado_.RutaAplicacion + kNombreAplicacion)) {
+    platform::LogLine("installation path too long to start " + std::string(kNombreAplicacion));
+    Mensaje(PorIdioma<std::string>(
+        ui::SistemaEnEspanol() ? kIdiomaEspanol : kIdiomaIngles,
+        "La ruta de la carpeta de instalación es demasiado larga para que Windows "
+        "inicie XamuWEB.exe desde ella:\n" +
+            estado_.RutaAplicacion + "\nInstale XAMU Web en una carpeta de ruta más corta.",
+        "The installation folder's path is too long for Windows to start "
+        "XamuWEB.exe from it:\n" +
+            estado_.RutaAplicacion + "\nInstall XAMU Web in a folder with a shorter path."));
+    Terminar();
+    return false;
+  }
   bool carpetas = true;
   for (const char* carpeta : {kCarpetaWork1, kCarpetaComp}) {
     const std::string path = estado_.RutaAplicacion + carpeta;
@@ -131,7 +152,7 @@ void Lanzador::Secuencia() {
   estado_.Idioma = LeerIdioma(ruta, platform::UserDefaultLangId(), archivos_);
   const std::uint8_t idioma = estado_.Idioma;
   std::string refused;
-  if (!VerificarPermisoEscritura(ruta, &refused, archivos_)) {
+  if (!ruta.empty() && !VerificarPermisoEscritura(ruta, &refused, archivos_)) {
     platform::LogLine("write probe failed in " + refused);
     Mensaje(PorIdioma(idioma, "No posee autorización para crear o leer archivos en la ruta: ",
                       "Not authorized to create or read files on the route: ") +
@@ -139,7 +160,9 @@ void Lanzador::Secuencia() {
     return Terminar();
   }
   if (ruta.empty() || platform::GetDriveType(ruta) != platform::DriveType::kFixed) {
-    platform::LogLine("not on a local disk");
+    platform::LogLine(ruta.empty() ? "no installation folder: the control file " +
+                                         platform::ControlIniPath() + " names none"
+                                   : "not on a local disk");
     Mensaje(PorIdioma(idioma, "Instalación válida únicamente para un disco local",
                       "Installation valid only for a local drive"));
     return Terminar();

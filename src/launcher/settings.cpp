@@ -65,7 +65,8 @@ LauncherSettings LeerConfiguracion(const std::string& RutaAplicacion,
 std::uint8_t LeerIdioma(const std::string& RutaAplicacion, std::uint16_t user_lang_id,
                         platform::FileSystem& archivos) {
   const std::string path = RutaAplicacion + kArchivoIdioma;
-  if (archivos.FileExists(path)) {
+  // No folder is no file, rather than one of the current folder.
+  if (!RutaAplicacion.empty() && archivos.FileExists(path)) {
     return static_cast<std::uint8_t>(platform::IniFile::Load(path, archivos)
                                          .ReadInteger(kSeccionXamuWin, "Idioma", kIdiomaIngles));
   }

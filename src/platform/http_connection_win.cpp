@@ -274,6 +274,15 @@ HttpReply HttpConnection::Send(const HttpRequest& request, const HttpReceiver& r
     reply.stopped_by = std::current_exception();
     return reply;
   }
+  // A connection closed without a byte is no answer, but WinINet returns it as one: with no
+  // status (Wine), or as an answer of HTTP/0.9, which has no status line, with status 200
+  // (Windows). Either is a transport failure, as libcurl reports it.
+  const std::optional<std::wstring> version = QueryText(req, HTTP_QUERY_VERSION);
+  const bool status_line = reply.status != 0 && version && version->starts_with(L"HTTP/1");
+  if (!reply.Failed() && received == 0 && !status_line) {
+    reply.status = 0;
+    reply.error = reply.detail = "Empty reply from server";
+  }
   // WinINet ends an answer cut short as if it were whole.
   if (!reply.Failed() && reply.length >= 0 && received < reply.length) {
     reply.error = reply.detail = "The connection closed after " + std::to_string(received) +

@@ -55,6 +55,11 @@ std::string WineProgram();
 // and says why in plain words.
 Outcome StartProcess(const std::string& program, const std::string& argument);
 
+// Whether `program`'s path is longer than StartProcess can start a program from: on Windows
+// more than MAX_PATH - 1 characters (a process's start takes no longer path, whatever the
+// file system holds); never on Linux.
+bool PathTooLongToStart(const std::string& program);
+
 // The computer's host name; empty when the system will not tell it.
 std::string HostName();
 

@@ -160,6 +160,10 @@ std::string WineProgram() {
   return {};
 }
 
+bool PathTooLongToStart(const std::string& /*program*/) {
+  return false;
+}
+
 Outcome StartProcess(const std::string& program, const std::string& argument) {
   std::vector<std::string> arguments = {program, argument};
   if (KindOfProgram(program) == ProgramKind::kWindows) {

@@ -95,6 +95,10 @@ std::string WineProgram() {
   return {};
 }
 
+bool PathTooLongToStart(const std::string& program) {
+  return Wide(program).size() >= MAX_PATH;
+}
+
 Outcome StartProcess(const std::string& program, const std::string& argument) {
   std::wstring command_line = CommandLineOf(program, argument);
   // The program is named apart from its line: with the line alone, Windows would look for

@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::uint64_t kRotateAt = 1 << 20;
 constexpr const char* kOlderCopySuffix = ".1";
+// What a line quotes beyond this (a fault's text of megabytes) is cut, and the cut said.
+constexpr std::size_t kLongestText = 4096;
 
 struct Log {
   std::mutex mutex;
@@ -26,11 +28,20 @@ Log& TheLog() {
   return log;
 }
 
-// Opens the log at its path, first moving a full one aside.
+// Opens the log at its path, first moving a full one aside: between runs only.
 void Reopen(Log& log) {
   log.file.Close();
   MoveFullLogAside(log.path, log.path + kOlderCopySuffix, kRotateAt);
   log.file.Open(log.path);
+}
+
+// `text` cut to kLongestText bytes, never inside a UTF-8 character, with how much was cut.
+std::string_view Cut(std::string_view text, std::string& said) {
+  if (text.size() <= kLongestText) return text;
+  std::size_t keep = kLongestText;
+  while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+  said = " [" + std::to_string(text.size() - keep) + " more bytes cut]";
+  return text.substr(0, keep);
 }
 
 std::string Escaped(std::string_view text) {
@@ -83,8 +94,9 @@ void LogLine(std::string_view text) {
   Log& log = TheLog();
   const std::lock_guard lock(log.mutex);
   if (!log.file.IsOpen()) return;
-  const std::string line = Stamp() + Escaped(text) + "\n";
-  if (log.file.Size() >= kRotateAt) Reopen(log);
+  std::string cut;
+  const std::string line = Stamp() + Escaped(Cut(text, cut)) + cut + "\n";
+  // Never rotated here: a run's lines stay together, in one file.
   log.file.Append(line);
 }
 

@@ -241,6 +241,13 @@ TEST_F(HttpConnectionTest, FailuresAreInTheStacksWords) {
   Get(connection, Server() + "/short", &cut);
   EXPECT_TRUE(cut.Failed());
   EXPECT_FALSE(cut.error.empty());
+  // A connection closed without a byte of answer is no answer of status 200: both stacks say
+  // it alike (WinINet took it for an empty answer of HTTP/0.9).
+  HttpReply dropped;
+  Get(connection, Server() + "/drop", &dropped);
+  EXPECT_TRUE(dropped.Failed());
+  EXPECT_EQ(dropped.FailureText(), "Empty reply from server");
+  EXPECT_EQ(dropped.status, 0);
   const HttpReply other = connection.Send({.url = "ftp://127.0.0.1/"}, {});
   EXPECT_TRUE(other.Failed());
   EXPECT_FALSE(other.error.empty());

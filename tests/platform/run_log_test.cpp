@@ -46,26 +46,56 @@ TEST_F(RunLog, EachEventIsOneStampedLineWhateverItsText) {
       << lines[1];
 }
 
-TEST_F(RunLog, KeepsAboutOneMebibyteAndOneOlderCopy) {
-  OpenRunLog(path_.string());
-  const std::string text(1000, 'x');
-  for (int i = 0; i < 2500; ++i) LogLine(std::to_string(i) + " " + text);
+// A run's lines stay together in one file however many it writes; the next run finds the
+// log full and moves it aside, in place of an older copy, before it writes.
+TEST_F(RunLog, IsMovedAsideBetweenRunsOnly) {
   const fs::path old = path_.string() + ".1";
-  ASSERT_TRUE(fs::exists(old));
-  EXPECT_LT(fs::file_size(path_), std::uintmax_t{1} << 20);
-  EXPECT_LT(fs::file_size(old), (std::uintmax_t{1} << 20) + 2000);
-  // The newest lines are in the log, the ones before them in the copy, none lost between.
-  const std::vector<std::string> current = Lines(path_), previous = Lines(old);
-  const auto number = [](const std::string& line) {
-    return std::stoi(line.substr(line.find("] ") + 2));
-  };
-  EXPECT_EQ(number(current.back()), 2499);
-  EXPECT_EQ(number(previous.back()) + 1, number(current.front()));
-  // The log reopened by a later run goes on where it was.
+  const std::string text(1000, 'x');
+  for (int run = 0; run < 3; ++run) {
+    OpenRunLog(path_.string());
+    LogLine("run " + std::to_string(run) + " starts");
+    for (int i = 0; i < 1500; ++i) LogLine(std::to_string(i) + " " + text);
+    LogLine("run " + std::to_string(run) + " ends");
+    CloseRunLog();
+    const std::vector<std::string> lines = Lines(path_);
+    ASSERT_EQ(lines.size(), 1502u) << "run " << run << ": the whole run, and it alone";
+    EXPECT_TRUE(lines.front().ends_with("] run " + std::to_string(run) + " starts"));
+    EXPECT_TRUE(lines.back().ends_with("] run " + std::to_string(run) + " ends"));
+    if (run > 0) {
+      const std::vector<std::string> previous = Lines(old);
+      ASSERT_EQ(previous.size(), 1502u);
+      EXPECT_TRUE(previous.front().ends_with("] run " + std::to_string(run - 1) + " starts"));
+    }
+  }
+  // A log not yet full is appended to by the next run.
+  fs::remove(path_);
+  OpenRunLog(path_.string());
+  LogLine("first");
   CloseRunLog();
   OpenRunLog(path_.string());
   LogLine("later");
-  EXPECT_TRUE(Lines(path_).back().ends_with("] later"));
+  EXPECT_EQ(Lines(path_).size(), 2u);
+}
+
+// A fault's text of megabytes is one line of a few KiB that says how much was cut, never in
+// the middle of a character.
+TEST_F(RunLog, ALongTextIsCutAndTheCutSaid) {
+  OpenRunLog(path_.string());
+  std::string text = "fault: ";
+  while (text.size() < (10u << 20)) text += "\xC3\xB1";  // "ñ", two bytes each
+  LogLine(text);
+  const std::vector<std::string> lines = Lines(path_);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_LT(lines[0].size(), 4300u);
+  const std::smatch cut = [&] {
+    std::smatch m;
+    std::regex_search(lines[0], m, std::regex(R"((\xC3\xB1) \[(\d+) more bytes cut\]$)"));
+    return m;
+  }();
+  ASSERT_FALSE(cut.empty()) << lines[0].substr(lines[0].size() - 80);
+  const std::size_t kept = lines[0].find("fault: ");
+  EXPECT_EQ(lines[0].size() - kept - cut[0].length() + 2 + std::stoul(cut[2]), text.size())
+      << "what was kept and what was cut make the whole";
 }
 
 TEST_F(RunLog, ALogThatCannotBeWrittenIsSkipped) {

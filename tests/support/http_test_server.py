@@ -7,6 +7,7 @@ and signed by itself: one that only a client that accepts any certificate takes.
 import argparse
 import http.server
 import os
+import socket
 import ssl
 import subprocess
 import sys
@@ -109,6 +110,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(b"0123456789")
             self.wfile.flush()
             self.close_connection = True
+        elif path == "/drop":  # the connection closed without a byte of answer
+            self.close_connection = True
+            self.wfile.flush()
+            self.connection.shutdown(socket.SHUT_RDWR)
         elif path == "/redirect":
             self.answer(302, b"moved", [("Location", "/status/200")])
         else:

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/files.h"
 #include "support/linux_program_win.h"
 #include "support/no_system_proxy.h"
 #include "support/service_process.h"
@@ -356,9 +357,7 @@ TEST_P(AttendedRun, FormOfferDownloadsSynchronizationAndHandOff) {
             0);
   // A main application that takes the session and ends.
   ASSERT_EQ(RunLinuxProgram(
-                {"/bin/sh", "-c", "printf '#!/bin/sh\\nexit 0\\n' >\"$1\" && chmod 755 \"$1\"",
-                 "sh", UnixPathOf(Utf8(linux_install / "XamuWEB.exe"))},
-                {}, 60s)
+                {"/bin/cp", "/bin/true", UnixPathOf(Utf8(linux_install / "XamuWEB.exe"))}, {}, 60s)
                 .exit_code,
             0);
   std::vector<std::string> env = {
@@ -512,6 +511,28 @@ TEST_F(LauncherWinE2E, TheWindowAnswersWhileASlowServiceOpensTheSession) {
   // unattended run ends at.
   EXPECT_EQ(r.exit_code, 3) << r.err;
   EXPECT_EQ(Requests(), std::vector<std::string>{"AutenticarCliente 200"});
+}
+
+// An installation folder whose path leaves XamuWEB.exe past MAX_PATH, from which Windows
+// cannot start it, is refused at the start, before anything is made in it, rather than after
+// a whole update and synchronization.
+TEST_F(LauncherWinE2E, AFolderTooLongToStartTheMainApplicationFromIsRefusedFirst) {
+  std::string deep = Utf8(dir_.Path());
+  while (deep.size() < 280) {
+    deep += "\\Carpeta de instalación";
+    ASSERT_TRUE(platform::CreateFolder(deep)) << deep;
+  }
+  const fs::path control = dir_.Path() / "control.ini";
+  std::ofstream(control) << "[CONTROL]\r\nRutaAplicacion=" << deep << "\\\r\n";
+  const std::unique_ptr<DrivenProgram> launcher =
+      Launch("", {"XAMU_CONTROL_INI=" + Utf8(control), "XAMU_UNATTENDED=1"});
+  const CommandResult r = launcher->Wait(kLimit);
+  EXPECT_EQ(r.exit_code, 3) << r.err;
+  EXPECT_NE(r.err.find("too long for Windows to start XamuWEB.exe from it: " + deep + "\\ "),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(platform::IsExistingFolder(deep + "\\Work1")) << "nothing made there";
+  EXPECT_TRUE(Requests().empty());
 }
 
 // The control file at its own place, c:\XamuINI\eXamu.ini, as the vendor's installer writes

@@ -236,6 +236,27 @@ TEST_F(Arranque, AnInstallationOnARamDiskIsRefused) {
   EXPECT_EQ(Shown(), "dialogo: Instalación válida únicamente para un disco local\n");
 }
 
+// A control file that names no folder, or that cannot be read (binary, or in no encoding the
+// reader knows), leaves RutaAplicacion empty: nothing is made in the folder the process
+// started in, and the run ends with the text of an installation that is not on a local disk.
+TEST_F(Arranque, AControlFileThatNamesNoFolderMakesNothing) {
+  const fs::path started_in = dir_->Path() / "started in";
+  fs::create_directories(started_in);
+  const fs::path before = fs::current_path();
+  fs::current_path(started_in);
+  for (const std::string& control : {std::string("[CONTROL]\nRutaAplicacion=\n"),
+                                     std::string("\x00\x01\xFF\xFE\x00[\x00C", 8)}) {
+    modales.clear();
+    proceso_terminado = false;
+    std::ofstream(dir_->Path() / "eXamu.ini", std::ios::binary) << control;
+    Run();
+    EXPECT_TRUE(proceso_terminado);
+    EXPECT_EQ(Shown(), "dialogo: Instalación válida únicamente para un disco local\n");
+    EXPECT_TRUE(fs::is_empty(started_in)) << "nothing made where the process started";
+  }
+  fs::current_path(before);
+}
+
 TEST_F(Arranque, TheUserDataFormGoesOnWithOkAndEndsOnExit) {
   const std::string datos =
       "[DatosUsuario]\nEmpresa=Grupo\nNombre=Ana\nDireccion=Calle 1\nCodigoPais=52\n"
