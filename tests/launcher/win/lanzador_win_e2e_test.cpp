@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/wide_text_win.h"
 #include "support/linux_program_win.h"
 #include "support/no_system_proxy.h"
 #include "support/service_process.h"
@@ -517,10 +518,20 @@ TEST_F(LauncherWinE2E, TheWindowAnswersWhileASlowServiceOpensTheSession) {
 // cannot start it, is refused at the start, before anything is made in it, rather than after
 // a whole update and synchronization.
 TEST_F(LauncherWinE2E, AFolderTooLongToStartTheMainApplicationFromIsRefusedFirst) {
+  // Removed by hand, deepest first: the test folder's own removal takes no such path.
+  struct Folders {
+    std::vector<std::string> made;
+    ~Folders() {
+      for (auto f = made.rbegin(); f != made.rend(); ++f) {
+        RemoveDirectoryW((L"\\\\?\\" + platform::Wide(*f)).c_str());
+      }
+    }
+  } folders;
   std::string deep = Utf8(dir_.Path());
   while (deep.size() < 280) {
     deep += "\\Carpeta de instalación";
     ASSERT_TRUE(platform::CreateFolder(deep)) << deep;
+    folders.made.push_back(deep);
   }
   const fs::path control = dir_.Path() / "control.ini";
   std::ofstream(control) << "[CONTROL]\r\nRutaAplicacion=" << deep << "\\\r\n";
