@@ -28,6 +28,7 @@ work=$(mktemp -d)
 service='' xvfb_pid=''
 cleanup() {
   wineserver -k 2>/dev/null || true
+  [[ $(type -t as_ordinary) == function ]] && as_ordinary wineserver -k 2>/dev/null || true
   for p in $service $xvfb_pid; do kill "$p" 2>/dev/null || true; done
   rm -rf "$work"
 }
@@ -106,6 +107,9 @@ check_windows7_imports() {
   local program=$1 imports found dll
   imports=$(x86_64-w64-mingw32-objdump -p "$program" |
     awk '/DLL Name:/ {print $3} /^\t[0-9a-f]+\t +[0-9]+ +[A-Za-z_]/ {print $NF}')
+  # A reading that found no function would pass whatever the program imports.
+  grep -qx GetLastError <<<"$imports" ||
+    { echo "$(basename "$program"): no import read; objdump's form changed?"; return 1; }
   for found in "${newer_than_windows7[@]}"; do
     if grep -qx "$found" <<<"$imports"; then
       echo "$(basename "$program") imports $found, which Windows 7 does not have"

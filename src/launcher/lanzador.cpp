@@ -116,7 +116,7 @@ bool Lanzador::FormCreate() {
         "The installation folder's path is too long for Windows to start "
         "XamuWEB.exe from it:\n" +
             estado_.RutaAplicacion + "\nInstall XAMU Web in a folder with a shorter path."));
-    Terminar();
+    Terminar(kEstadoSinAplicacion);
     return false;
   }
   bool carpetas = true;
@@ -318,9 +318,15 @@ void Lanzador::IniciarSincronizacion() {
   pantalla_.IniciarTemporizador();
   Timer1Timer();
   TrabajoSincronizacion trabajo = TrabajoDelLanzador(estado_, ui_, archivos_);
-  // The end is taken up when it happens rather than at the next tick.
+  // The end is taken up when it happens rather than at the next tick, through the queue, after
+  // every progress the worker reported before it.
   if (salidas_.Encargar) {
-    trabajo.AlTerminar = [this] { salidas_.Encargar([this] { Timer1Timer(); }); };
+    trabajo.AlTerminar = [this] {
+      salidas_.Encargar([this] {
+        fin_anunciado_ = true;
+        Timer1Timer();
+      });
+    };
   }
   theThread = std::make_unique<thrdSincronizar>(std::move(trabajo), estado_.ArregloArchivosCDS,
                                                 estado_.Sincronizacion);
@@ -335,6 +341,9 @@ void Lanzador::Timer1Timer() {
     if (kProgresoMaximo < Etapa) Etapa = 1;
     return;
   }
+  // A tick that sees the end before the worker's word has come through the queue leaves it to
+  // that word: progress still queued would otherwise run after the end, over its notice.
+  if (salidas_.Encargar && !fin_anunciado_) return;
   fin_atendido_ = true;
   pantalla_.DetenerTemporizador();
   theThread.reset();

@@ -79,8 +79,9 @@ class Lanzador {
   std::optional<ArchivoControl> control_;  // read once, at creation
   DescargaProgramas descarga_;             // writes SW_HTML_SOAP, TamanoTotal, ArchivoDescarga
   std::unique_ptr<thrdSincronizar> theThread;
-  bool terminado_ = false;     // the process was ended (tests go on past it)
-  bool fin_atendido_ = false;  // the worker's end was taken up
+  bool terminado_ = false;      // the process was ended (tests go on past it)
+  bool fin_atendido_ = false;   // the worker's end was taken up
+  bool fin_anunciado_ = false;  // the worker's own word of its end has come through the queue
 };
 
 }  // namespace xamu

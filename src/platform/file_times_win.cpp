@@ -39,8 +39,14 @@ Outcome SetLastWriteTime(const std::string& path, double date) {
                               static_cast<std::uint64_t>(local.millisecond) * kTicksPerMillisecond;
   const FILETIME when{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
   return RetryWhileHeld(SystemPath(path), [&] {
-    const OwnedHandle file = Open(path, FILE_WRITE_ATTRIBUTES);
-    return file && SetFileTime(file.get(), nullptr, &when, &when) != 0;
+    OwnedHandle file = Open(path, FILE_WRITE_ATTRIBUTES);
+    if (!file) return false;
+    const bool set = SetFileTime(file.get(), nullptr, &when, &when) != 0;
+    // The reason of a failure, kept past the handle's closing.
+    const DWORD reason = GetLastError();
+    file.reset();
+    SetLastError(reason);
+    return set;
   });
 }
 

@@ -10,12 +10,19 @@ constexpr DWORD kLongestPause = 1000;
 
 bool HeldByAnotherProgram(const std::wstring& path, DWORD error) {
   if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return true;
-  // A read-only file, or a folder, refuses for good; a file that is merely open elsewhere,
-  // or about to be deleted by another program, refuses with access denied for a moment.
   if (error != ERROR_ACCESS_DENIED) return false;
+  // Access denied is a moment's when another program is deleting the file (whose attributes
+  // cannot even be read meanwhile) or holds it; it is for good when the file is read-only, a
+  // folder, or one this user has no right to change, which a file opened for deletion tells.
   const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_ACCESS_DENIED;
+  if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) return false;
+  const HANDLE probe =
+      CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
+  CloseHandle(probe);
+  return true;
 }
 
 }  // namespace
@@ -33,6 +40,7 @@ Outcome RetryWhileHeld(const std::wstring& path, const std::function<bool()>& at
       return Outcome::Failure("another program has it open (" + system.Reason() + ")",
                               system.ErrorNumber());
     }
+    pause = std::min(pause, static_cast<DWORD>(kHeldFileWait) - waited);
     ::Sleep(pause);
     waited += pause;
     pause = std::min(pause * 2, kLongestPause);

@@ -19,11 +19,7 @@ void InterfazEnCola::EnLaVentana(const std::function<void()>& accion) {
   }
   std::promise<void> hecho;
   std::future<void> listo = hecho.get_future();
-  {
-    const std::lock_guard lock(mutex_);
-    cola_.push_back({accion, &hecho});
-  }
-  if (despertar_) despertar_();
+  Poner({accion, &hecho});
   listo.wait();
 }
 
@@ -42,11 +38,20 @@ void InterfazEnCola::Atender() {
 }
 
 void InterfazEnCola::Encargar(std::function<void()> accion) {
+  Poner({std::move(accion), nullptr});
+}
+
+void InterfazEnCola::Poner(Entrada entrada) {
+  bool estaba_vacia = false;
   {
     const std::lock_guard lock(mutex_);
-    cola_.push_back({std::move(accion), nullptr});
+    estaba_vacia = cola_.empty();
+    cola_.push_back(std::move(entrada));
   }
-  if (despertar_) despertar_();
+  // One wake-up for a queue that was empty: Atender takes up all that is there, and what comes
+  // while it runs. A wake-up per request would flood the system's queue (Windows keeps 10 000
+  // posted messages a thread, then drops them) with a worker reporting each packet.
+  if (estaba_vacia && despertar_) despertar_();
 }
 
 void InterfazEnCola::MostrarAviso(const DatosAviso& aviso) {

@@ -16,8 +16,9 @@ namespace xamu::ui {
 // asked to wake its thread at once. A notice's caller waits until the user has closed it (the
 // toolkit's event loop keeps running meanwhile: timers tick under an open notice); progress
 // is handed over and its caller goes on, so that a worker reporting each packet is not held
-// by the window. Requests run in the order they were made. Made and destroyed on the user-interface
-// thread, which is the thread that makes it, after every other thread has stopped calling it.
+// by the window. Requests of other threads run in the order they were made. Made and destroyed on
+// the user-interface thread, which is the thread that makes it, after every other thread has
+// stopped calling it.
 class InterfazEnCola : public InterfazUsuario {
  public:
   // `aviso` shows the notice window, `texto_progreso` and `progreso` set the main window's
@@ -50,6 +51,7 @@ class InterfazEnCola : public InterfazUsuario {
     std::promise<void>* hecho = nullptr;
   };
   void EnLaVentana(const std::function<void()>& accion);
+  void Poner(Entrada entrada);
 
   std::function<void(const DatosAviso&)> aviso_;
   std::function<void(const std::string&)> texto_progreso_;

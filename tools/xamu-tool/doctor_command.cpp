@@ -175,8 +175,10 @@ void CheckControlSettings(Checks& checks, const std::string& ruta) {
                       platform::kPathSeparator);
     return;
   }
+  // Names are compared as the launcher finds files: with either separator on Windows, and
+  // without regard to letter case (on Linux too, where it resolves them so).
   checks.Report(Result::kOk, kCheck,
-                values + (platform::EqualsIgnoringCase(named, ruta)
+                values + (platform::EqualsIgnoringCase(ApplicationFolder(named), ruta)
                               ? std::string()
                               : "; the launcher works there, not in " + ruta));
 }

@@ -169,7 +169,12 @@ void TfrmActualizacionDatosUsuarios::btnAceptarClick() {
     return;
   }
   enviando_ = true;
-  EnviarActualizacion(entorno_, textos);
+  try {
+    EnviarActualizacion(entorno_, textos);
+  } catch (...) {
+    enviando_ = false;
+    throw;
+  }
   enviando_ = false;
   done(kResultadoOk);
   CursorNormal();

@@ -44,7 +44,8 @@ constexpr const char* kAyuda =
     "\n"
     "Exit status: 0 when the run ended as the launcher decided, 1 without a display,\n"
     "3 when an unattended run met a window that waits for an answer, 4 when XamuWEB.exe\n"
-    "could not be handed the session (missing, or not started).\n";
+    "could not be handed the session in an attended run (missing, not started, or in a\n"
+    "folder too long to start it from).\n";
 
 // Whether Qt has a display to open: a platform named, or an X or Wayland display set.
 bool HayPantalla() {

@@ -176,7 +176,12 @@ void TfrmActualizacionDatosUsuarios::btnAceptarClick() {
     return;
   }
   enviando_ = true;
-  EnviarActualizacion(entorno_, textos);
+  try {
+    EnviarActualizacion(entorno_, textos);
+  } catch (...) {
+    enviando_ = false;
+    throw;
+  }
   enviando_ = false;
   Terminar(kResultadoOk);
   win::CursorNormal();

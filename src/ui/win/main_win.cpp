@@ -40,7 +40,8 @@ constexpr const char* kAyuda =
     "\n"
     "Exit status: 0 when the run ended as the launcher decided, 3 when an unattended run\n"
     "met a window that waits for an answer, 4 when XamuWEB.exe could not be handed the\n"
-    "session (missing, or not started).\n";
+    "session in an attended run (missing, not started, or in a folder too long to start it\n"
+    "from).\n";
 
 // A windowed program has no console of its own: the answers to --help and --version go to
 // the console it was started from, if any.

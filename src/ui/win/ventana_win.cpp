@@ -148,7 +148,8 @@ void EsperarTrabajo(HWND dialogo, const std::function<void()>& trabajo) {
   TrabajoEnHilo hilo(trabajo, [terminado] { SetEvent(terminado); });
   std::optional<WPARAM> salida;
   // Woken by the step's end or by a message; every message waiting is handled each time.
-  while (MsgWaitForMultipleObjects(1, &terminado, FALSE, INFINITE, QS_ALLINPUT) ==
+  // MWMO_INPUTAVAILABLE: woken by messages already in the queue too, not only by new ones.
+  while (MsgWaitForMultipleObjectsEx(1, &terminado, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
          WAIT_OBJECT_0 + 1) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -299,7 +299,7 @@ TEST_F(Ventanas, ALongTextIsWrappedWithinHalfTheScreen) {
 
 // A worker that reports each packet is not held by the window: its progress is handed over and
 // it goes on, while the window's thread is busy elsewhere; the window then shows every change
-// in order, and a notice asked for after them comes after them.
+// in order.
 TEST_F(Ventanas, AWorkersProgressIsHandedOverWithoutWaitingAndInOrder) {
   const TMensajes m = Catalogue(1);
   std::vector<std::string> seen;
