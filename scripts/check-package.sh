@@ -71,6 +71,9 @@ zcat "$root/usr/share/man/man1/xamu-launcher.1.gz" | grep -q '^URLServ=' ||
 install="$HOME/.local/share/Xamu"
 mkdir -p "$install"
 printf '[XAMUWIN]\nURLServ=%s\n' "$url" > "$install/XAMUwebIP.ini"
+# The vendor's main application, which the package does not bring: one that takes the session.
+printf '#!/bin/sh\nexit 0\n' > "$install/XamuWEB.exe"
+chmod u+x "$install/XamuWEB.exe"
 XAMU_CONTROL_INI="$work/none.ini" QT_QPA_PLATFORM=offscreen timeout 120 "$root/usr/bin/xamu-launcher" ||
   fail "the launcher ended with $?"
 [ -x "$install/LauncherXamuWEB.exe" ] || fail "the launcher was not put in $install"
