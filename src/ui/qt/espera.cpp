@@ -1,17 +1,21 @@
 #include "ui/qt/espera.h"
 
 #include <QEventLoop>
+#include <QSocketNotifier>
 
+#include "platform/wake_up.h"
 #include "ui/trabajo_en_hilo.h"
 
 namespace xamu::ui {
 
 void EsperarTrabajo(const std::function<void()>& trabajo) {
+  // The step's end wakes this thread through a descriptor rather than a Qt event posted from
+  // the step's thread, whose hand-over the thread checkers cannot see.
+  platform::WakeUp terminado;
   QEventLoop espera;
-  // Queued: an end that comes before the loop has begun is taken up once it has.
-  TrabajoEnHilo hilo(trabajo, [&espera] {
-    QMetaObject::invokeMethod(&espera, &QEventLoop::quit, Qt::QueuedConnection);
-  });
+  QSocketNotifier notificador(terminado.Descriptor(), QSocketNotifier::Read);
+  QObject::connect(&notificador, &QSocketNotifier::activated, &espera, &QEventLoop::quit);
+  TrabajoEnHilo hilo(trabajo, [&terminado] { terminado.Wake(); });
   espera.exec();
   hilo.Terminar();
 }

@@ -1,8 +1,8 @@
 #include "ui/qt/interfaz_qt.h"
 
-#include <QMetaObject>
-#include <QObject>
+#include <QSocketNotifier>
 
+#include "platform/wake_up.h"
 #include "ui/dialogos.h"
 
 namespace xamu::ui {
@@ -12,13 +12,15 @@ InterfazQt::InterfazQt(const TMensajes& mensajes,
                        std::function<void(int)> progreso)
     : InterfazEnCola(
           [&mensajes](const DatosAviso& aviso) { MostrarAvisoEnVentana(mensajes, aviso); },
-          std::move(texto_progreso), std::move(progreso),
-          // Posted to an object of the user-interface thread: it wakes that thread at once.
-          [this] {
-            QMetaObject::invokeMethod(
-                receptor_.get(), [this] { Atender(); }, Qt::QueuedConnection);
-          }),
-      receptor_(std::make_unique<QObject>()) {}
+          std::move(texto_progreso), std::move(progreso), [this] { despertador_->Wake(); }),
+      despertador_(std::make_unique<platform::WakeUp>()),
+      notificador_(
+          std::make_unique<QSocketNotifier>(despertador_->Descriptor(), QSocketNotifier::Read)) {
+  QObject::connect(notificador_.get(), &QSocketNotifier::activated, [this] {
+    despertador_->Clear();
+    Atender();
+  });
+}
 
 InterfazQt::~InterfazQt() = default;
 
