@@ -110,6 +110,19 @@ struct EntornoDatosUsuario {
   std::function<void(const std::function<void()>&)> Esperar = nullptr;
 };
 
+// Marks a form's update as being sent for the life of the object, whatever ends it: a click
+// meanwhile (the windows keep answering) changes nothing.
+class EnvioEnCurso {
+ public:
+  explicit EnvioEnCurso(bool& enviando) : enviando_(enviando) { enviando_ = true; }
+  ~EnvioEnCurso() { enviando_ = false; }
+  EnvioEnCurso(const EnvioEnCurso&) = delete;
+  EnvioEnCurso& operator=(const EnvioEnCurso&) = delete;
+
+ private:
+  bool& enviando_;
+};
+
 // What the form's Ok does once the fields are filled: sends the update of `campos` for the
 // session (through `entorno.Esperar`) and shows the notice its outcome asks for, if any. The
 // form takes no input meanwhile: its caller disables it.

@@ -175,14 +175,10 @@ void TfrmActualizacionDatosUsuarios::btnAceptarClick() {
                               {TMsgDlgBtn::mbOK});
     return;
   }
-  enviando_ = true;
-  try {
+  {
+    const EnvioEnCurso envio(enviando_);
     EnviarActualizacion(entorno_, textos);
-  } catch (...) {
-    enviando_ = false;
-    throw;
   }
-  enviando_ = false;
   Terminar(kResultadoOk);
   win::CursorNormal();
 }
