@@ -2,6 +2,7 @@
 // spaces and all, and names the program apart, so the line reaches the program as written.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include "launcher/hand_off.h"

@@ -12,6 +12,8 @@ void EsperarTrabajo(const std::function<void()>& trabajo) {
   // The step's end wakes this thread through a descriptor rather than a Qt event posted from
   // the step's thread, whose hand-over the thread checkers cannot see.
   platform::WakeUp terminado;
+  // Without a descriptor (none left to the process) the step runs here, the window silent.
+  if (terminado.Descriptor() < 0) return trabajo();
   QEventLoop espera;
   QSocketNotifier notificador(terminado.Descriptor(), QSocketNotifier::Read);
   QObject::connect(&notificador, &QSocketNotifier::activated, &espera, &QEventLoop::quit);

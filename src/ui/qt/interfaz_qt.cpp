@@ -1,6 +1,7 @@
 #include "ui/qt/interfaz_qt.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include "platform/wake_up.h"
 #include "ui/dialogos.h"
@@ -20,6 +21,13 @@ InterfazQt::InterfazQt(const TMensajes& mensajes,
     despertador_->Clear();
     Atender();
   });
+  // Without a descriptor (none left to the process) the queue is looked at every 10 ms
+  // instead, so that a worker waiting for its notice is never left waiting.
+  if (despertador_->Descriptor() < 0) {
+    sondeo_ = std::make_unique<QTimer>();
+    QObject::connect(sondeo_.get(), &QTimer::timeout, [this] { Atender(); });
+    sondeo_->start(10);
+  }
 }
 
 InterfazQt::~InterfazQt() = default;

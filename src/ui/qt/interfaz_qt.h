@@ -8,6 +8,7 @@
 #include "ui/mensajes.h"
 
 class QSocketNotifier;
+class QTimer;
 
 namespace xamu::platform {
 class WakeUp;
@@ -28,6 +29,7 @@ class InterfazQt : public InterfazEnCola {
  private:
   std::unique_ptr<platform::WakeUp> despertador_;
   std::unique_ptr<QSocketNotifier> notificador_;  // on the user-interface thread
+  std::unique_ptr<QTimer> sondeo_;                // only without a descriptor
 };
 
 }  // namespace xamu::ui
