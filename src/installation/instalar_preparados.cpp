@@ -3,16 +3,31 @@
 #include "installation/copia_verificada.h"
 #include "installation/destino.h"
 #include "installation/layout.h"
+#include "installation/staged_set.h"
 #include "platform/ascii_text.h"
 #include "platform/paths.h"
 #include "platform/run_log.h"
 
 namespace xamu {
+namespace {
+
+bool Flushed(const std::string& carpeta, platform::FileSystem& archivos) {
+  const platform::Outcome flushed = archivos.FlushFolder(carpeta);
+  if (!flushed) platform::LogLine("cannot flush " + carpeta + ": " + flushed.Reason());
+  return static_cast<bool>(flushed);
+}
+
+}  // namespace
 
 std::optional<std::string> InstalarPreparados(const std::string& RutaAplicacion,
                                               const TextosInstalacion& textos,
                                               platform::FileSystem& archivos) {
   const std::string work1 = SubfolderPath(RutaAplicacion, kCarpetaWork1);
+  // A set whose move into Work1 was cut short is moved on first: installed without the rest
+  // of its set, a program file could run with the old version of another.
+  if (const std::optional<std::string> left = FinishStagedSet(RutaAplicacion, archivos)) {
+    return textos.NoCopiaLauncher + ": " + *left;
+  }
   bool lanzador_visto = false;
   bool configuracion_vista = false;
   for (const platform::FolderEntry& entry : archivos.ListFolder(work1, "*.*")) {
@@ -31,7 +46,10 @@ std::optional<std::string> InstalarPreparados(const std::string& RutaAplicacion,
     // The outcomes of the attribute changes and the deletion are not checked: the copy, the
     // verified date and the file's presence afterwards are.
     if (archivos.FileExists(destino)) (void)archivos.SetNormalAttributes(destino);
-    if (!CopiarArchivoVerificado(work1 + nombre, destino, archivos)) {
+    // The copy on the disk, its name too, before the staged file that would bring it again
+    // is deleted.
+    if (!CopiarArchivoVerificado(work1 + nombre, destino, archivos) ||
+        !Flushed(instalacion.carpeta, archivos)) {
       platform::LogLine("cannot install " + nombre + " as " + destino);
       return textos.NoCopiaLauncher + ": " + nombre;
     }
@@ -48,6 +66,8 @@ std::optional<std::string> InstalarPreparados(const std::string& RutaAplicacion,
       !InstalarConfiguracionPreparada(RutaAplicacion, archivos)) {
     return textos.NoCopiaLauncher + ": " + kArchivoConfiguracion;
   }
+  // Not checked: a deletion that a power cut takes back installs the same file again.
+  (void)Flushed(work1, archivos);
   return std::nullopt;
 }
 
@@ -55,7 +75,8 @@ bool InstalarConfiguracionPreparada(const std::string& RutaAplicacion,
                                     platform::FileSystem& archivos) {
   const std::string preparada =
       SubfolderPath(RutaAplicacion, kCarpetaWork1) + kArchivoConfiguracion;
-  if (!CopiarArchivoVerificado(preparada, RutaAplicacion + kArchivoConfiguracion, archivos)) {
+  if (!CopiarArchivoVerificado(preparada, RutaAplicacion + kArchivoConfiguracion, archivos) ||
+      !Flushed(RutaAplicacion, archivos)) {
     platform::LogLine(std::string("cannot install the staged ") + kArchivoConfiguracion);
     return false;
   }

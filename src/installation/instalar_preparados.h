@@ -13,7 +13,8 @@ struct TextosInstalacion {
   std::string NoBorraLauncher;
 };
 
-// Installs the files staged in Work1: programs (".EXE") into RutaAplicacion, read-only;
+// Installs the files staged in Work1, once a set whose move into it was cut short has been
+// moved on (staged_set.h): programs (".EXE") into RutaAplicacion, read-only;
 // everything else into Comp; LauncherXamuWEB.exe stays staged, and XAMUwebIP.ini stays too
 // and is also copied into RutaAplicacion when the launcher was not staged. Returns the text
 // of the first failure (a copy not made or not verified, a staged file not deleted), after

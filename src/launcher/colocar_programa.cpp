@@ -26,6 +26,10 @@ ColocacionPrograma ColocarPrograma(MemoryStream& buffer, const TipoSyncPrograma&
   if (!colocado.written) {
     return {.colocado = false, .error_kind = colocado.error_kind, .error_message = colocado.reason};
   }
+  // Its name on the disk too before the launcher goes on as if it were.
+  if (const platform::Outcome flushed = archivos.FlushFolder(destino.carpeta); !flushed) {
+    return {.colocado = false, .error_kind = "EInOutError", .error_message = flushed.Reason()};
+  }
   return {.colocado = colocado.fresh && colocado.dated, .error_kind = {}, .error_message = {}};
 }
 

@@ -6,7 +6,7 @@
 namespace xamu::platform {
 namespace {
 
-class PosixFileSystem final : public FileSystem {
+class SystemFileSystem final : public FileSystem {
  public:
   std::optional<FileAttributes> GetFileAttributes(const std::string& path) override {
     return platform::GetFileAttributes(path);
@@ -26,6 +26,10 @@ class PosixFileSystem final : public FileSystem {
   Outcome CopyFile(const std::string& source, const std::string& target) override {
     return platform::CopyFile(source, target);
   }
+  Outcome MoveFile(const std::string& source, const std::string& target) override {
+    return platform::MoveFile(source, target);
+  }
+  Outcome FlushFolder(const std::string& folder) override { return platform::FlushFolder(folder); }
   std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path) override {
     return platform::ReadFileBytes(path);
   }
@@ -52,7 +56,7 @@ class PosixFileSystem final : public FileSystem {
 }  // namespace
 
 FileSystem& RealFileSystem() {
-  static PosixFileSystem file_system;
+  static SystemFileSystem file_system;
   return file_system;
 }
 

@@ -31,6 +31,8 @@ class FileSystem {
                                               std::string_view pattern) = 0;
   virtual Outcome DeleteFile(const std::string& path) = 0;
   virtual Outcome CopyFile(const std::string& source, const std::string& target) = 0;
+  virtual Outcome MoveFile(const std::string& source, const std::string& target) = 0;
+  virtual Outcome FlushFolder(const std::string& folder) = 0;
   virtual std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path) = 0;
   virtual bool CanCreateFileIn(const std::string& folder) = 0;
   virtual std::size_t RemoveLeftoverTempFiles(const std::string& folder) = 0;

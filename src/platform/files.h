@@ -76,10 +76,21 @@ bool CanCreateFileIn(const std::string& folder);
 Outcome DeleteFile(const std::string& path);
 
 // Copies a file with its last-write time, replacing `target` atomically when it exists, a
-// read-only one too; a failure leaves `target` as it was and no temporary file behind. On
+// read-only one too; a failure leaves `target` as it was and no temporary file behind. The
+// copy's bytes and date are on the disk before its name is (see FlushFolder). On
 // Windows the copy has the source's attributes; on Linux it keeps the target's permissions,
 // and a new one is runnable when the source is.
 Outcome CopyFile(const std::string& source, const std::string& target);
+
+// Renames `source` over `target` in one step, a read-only target replaced too; a failure
+// leaves both as they were. Both must lie on one volume. On Windows the rename is on the disk
+// when the call returns; on Linux, once FlushFolder has flushed `target`'s folder.
+Outcome MoveFile(const std::string& source, const std::string& target);
+
+// Makes the names created, replaced or removed in `folder` so far survive a power cut: on
+// Linux the folder is flushed (fsync); on Windows every rename of these functions is
+// written through, and there is nothing more to do.
+Outcome FlushFolder(const std::string& folder);
 
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path);
 
@@ -89,7 +100,8 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path);
 // read-only, hidden, system and archive attributes); a new one (also in place of a symbolic
 // link, which is replaced, its target left alone) is readable by all, writable by its owner,
 // and on Linux runnable when `executable` (on Windows every file may be run). Raises
-// EInOutError on failure, its message ending with the system's reason.
+// EInOutError on failure, its message ending with the system's reason. The bytes are on the
+// disk before the new name is (see FlushFolder).
 void ReplaceFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                            bool executable = false);
 // The same for a file made of several parts written one after another.

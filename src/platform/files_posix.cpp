@@ -162,29 +162,12 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path) 
   return bytes;
 }
 
-Outcome CopyFile(const std::string& source, const std::string& target) {
-  const std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(source);
-  if (!bytes) return Outcome::FromSystemError();
-  struct stat st {};
-  const unsigned mode =
-      stat(ResolveCaseInsensitive(source).c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  try {
-    ReplaceFileAtomically(target, *bytes, (mode & S_IXUSR) != 0);
-  } catch (const EInOutError& e) {
-    return Outcome::Failure(e.what());
-  }
-  // The copy keeps the source's last-write time, as a copy on Windows does.
-  const timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-  if (st.st_mtim.tv_sec != 0 || st.st_mtim.tv_nsec != 0) {
-    if (utimensat(AT_FDCWD, ResolveCaseInsensitive(target).c_str(), times, 0) != 0)
-      return Outcome::FromSystemError();
-  }
-  return Outcome();
-}
+namespace {
 
-void ReplaceFileAtomicallyInPieces(const std::string& path,
-                                   const std::function<void(const PieceSink&)>& produce,
-                                   bool executable) {
+// ReplaceFileAtomicallyInPieces, the new file dated `date` when one is given: set before the
+// flush, so that the date is on the disk with the bytes.
+void Replace(const std::string& path, const std::function<void(const PieceSink&)>& produce,
+             bool executable, const timespec* date) {
   const std::string target = ResolveCaseInsensitive(path);
   struct stat st {};
   const bool keeps_mode = lstat(target.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
@@ -210,10 +193,51 @@ void ReplaceFileAtomicallyInPieces(const std::string& path,
     unlink(temp.c_str());
     throw;
   }
-  if (fsync(fd.get()) != 0) fail("cannot flush");
+  if (date != nullptr) {
+    const timespec times[2] = {{0, UTIME_OMIT}, *date};
+    if (futimens(fd.get(), times) != 0) fail("cannot date");
+  }
   if (fchmod(fd.get(), mode) != 0) fail("cannot set the permissions of");
+  if (fsync(fd.get()) != 0) fail("cannot flush");
   if (close(fd.Release()) != 0) fail("cannot close");
   if (rename(temp.c_str(), target.c_str()) != 0) fail("cannot replace");
+}
+
+}  // namespace
+
+Outcome CopyFile(const std::string& source, const std::string& target) {
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(source);
+  if (!bytes) return Outcome::FromSystemError();
+  struct stat st {};
+  const bool known = stat(ResolveCaseInsensitive(source).c_str(), &st) == 0;
+  const unsigned mode = known ? (st.st_mode & 07777) : 0644;
+  // The copy keeps the source's last-write time, as a copy on Windows does.
+  const timespec* date = known ? &st.st_mtim : nullptr;
+  try {
+    Replace(
+        target, [&](const PieceSink& sink) { sink(*bytes); }, (mode & S_IXUSR) != 0, date);
+  } catch (const EInOutError& e) {
+    return Outcome::Failure(e.what());
+  }
+  return Outcome();
+}
+
+void ReplaceFileAtomicallyInPieces(const std::string& path,
+                                   const std::function<void(const PieceSink&)>& produce,
+                                   bool executable) {
+  Replace(path, produce, executable, nullptr);
+}
+
+Outcome MoveFile(const std::string& source, const std::string& target) {
+  return OutcomeOf(
+      rename(ResolveCaseInsensitive(source).c_str(), ResolveCaseInsensitive(target).c_str()) == 0);
+}
+
+Outcome FlushFolder(const std::string& folder) {
+  const Descriptor fd(
+      open(ResolveCaseInsensitive(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) return Outcome::FromSystemError();
+  return OutcomeOf(fsync(fd.get()) == 0);
 }
 
 std::string MakeScratchFolder() {

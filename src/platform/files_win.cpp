@@ -135,22 +135,44 @@ bool WriteAll(HANDLE file, std::span<const std::uint8_t> bytes) {
   return true;
 }
 
-// Renames `temp` over `target` in one step. A read-only target refuses to be replaced, so
-// its read-only attribute is cleared first, and set again when the rename fails.
-Outcome MoveOver(const std::wstring& temp, const std::wstring& target) {
+// Renames `source` over `target` in one step, written through to the disk before it returns.
+// A read-only target refuses to be replaced, so its read-only attribute is cleared first, and
+// set again when the rename fails.
+Outcome Rename(const std::wstring& source, const std::wstring& target) {
   const DWORD previous = GetFileAttributesW(target.c_str());
   const bool unlock = previous != INVALID_FILE_ATTRIBUTES &&
                       (previous & FILE_ATTRIBUTE_READONLY) != 0 &&
                       (previous & FILE_ATTRIBUTE_DIRECTORY) == 0;
   if (unlock) SetFileAttributesW(target.c_str(), previous & ~FILE_ATTRIBUTE_READONLY);
   const Outcome moved = RetryWhileHeld(target, [&] {
-    return MoveFileExW(temp.c_str(), target.c_str(),
+    return MoveFileExW(source.c_str(), target.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   });
-  if (moved) return moved;
-  if (unlock) SetFileAttributesW(target.c_str(), previous);
-  RemoveTempFile(temp);
+  if (!moved && unlock) SetFileAttributesW(target.c_str(), previous);
   return moved;
+}
+
+// Rename, the temporary file removed when it fails.
+Outcome MoveOver(const std::wstring& temp, const std::wstring& target) {
+  const Outcome moved = Rename(temp, target);
+  if (!moved) RemoveTempFile(temp);
+  return moved;
+}
+
+// The bytes of a file that CopyFileW made, flushed so that they are on the disk before its
+// name is. A read-only copy (the source's attribute) is opened for writing with the
+// attribute cleared for the moment.
+Outcome FlushCopy(const std::wstring& copy) {
+  const DWORD attributes = GetFileAttributesW(copy.c_str());
+  const bool read_only =
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  if (read_only) SetFileAttributesW(copy.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  Handle file(CreateFileW(copy.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  const Outcome flushed = OutcomeOf(file.IsOpen() && FlushFileBuffers(file.get()));
+  file.Close();
+  if (read_only) SetFileAttributesW(copy.c_str(), attributes);
+  return flushed;
 }
 
 std::string SystemReason() {
@@ -258,7 +280,21 @@ Outcome CopyFile(const std::string& source, const std::string& target) {
     RemoveTempFile(temp);
     return copied;
   }
+  if (const Outcome flushed = FlushCopy(temp); !flushed) {
+    RemoveTempFile(temp);
+    return flushed;
+  }
   return MoveOver(temp, to);
+}
+
+Outcome MoveFile(const std::string& source, const std::string& target) {
+  return Rename(SystemPath(source), SystemPath(target));
+}
+
+Outcome FlushFolder(const std::string& /*folder*/) {
+  // Every rename here is made with MOVEFILE_WRITE_THROUGH. NTFS writes its log in order, so
+  // each such rename also puts every earlier change of names on the volume on the disk.
+  return Outcome();
 }
 
 void ReplaceFileAtomicallyInPieces(const std::string& path,

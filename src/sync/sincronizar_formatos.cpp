@@ -3,12 +3,12 @@
 #include <cmath>
 #include <exception>
 #include <string>
-#include <vector>
 
 #include "encoding/compresion.h"
 #include "encoding/errors.h"
 #include "installation/layout.h"
 #include "installation/place_file.h"
+#include "installation/staged_set.h"
 #include "installation/write_checks.h"
 #include "platform/ascii_text.h"
 #include "platform/paths.h"
@@ -39,10 +39,12 @@ class EntryPasses {
 
   // The folders ensured and probed; false with `texto_error` set when one cannot be written.
   bool PrepararCarpetas(std::string& texto_error) {
-    for (const char* nombre :
-         {kCarpetaArchivosCDS, kCarpetaTemporales, kCarpetaWork1, kCarpetaComp}) {
-      // Not checked here: the probe below finds a folder that is missing.
-      if (!archivos_.IsExistingFolder(ruta_ + nombre)) (void)archivos_.CreateFolder(ruta_ + nombre);
+    for (const std::string& carpeta :
+         {ruta_ + kCarpetaArchivosCDS, ruta_ + kCarpetaTemporales, StagingFolder(ruta_),
+          ruta_ + kCarpetaWork1, ruta_ + kCarpetaComp}) {
+      // Not checked here: the probe below finds a folder that is missing, and the first
+      // program file staged one that is.
+      if (!archivos_.IsExistingFolder(carpeta)) (void)archivos_.CreateFolder(carpeta);
     }
     for (const std::string& carpeta :
          {ruta_, ruta_ + kCarpetaArchivosCDS, ruta_ + kCarpetaTemporales, ruta_ + kCarpetaWork1,
@@ -60,27 +62,13 @@ class EntryPasses {
   void RunBothPasses(const SincronizacionArchivoInformacion& entradas) {
     entorno_.Fase = 2;
     confirmation_due = !entradas.empty();
-    for (const Archivo1Sincronizacion& e : entradas) {
-      // A table's data is decompressed in the second pass, where it is used; here it would
-      // be decompressed only to be thrown away.
-      if (e.IDObjeto != kIDObjetoPrograma) {
-        entorno_.Fase = FaseDe(e);
-        continue;
-      }
-      FillEntryStream(e);
-      GrabarPrograma(e);
-      if (CodigoError_ != 0) {
-        confirmation_due = all_good = false;
-        RetirarPreparados();
-        break;
-      }
-    }
-    preparados_.clear();
+    FirstPass(entradas);
     if (!lanzador_visto_ && !entradas.empty()) {
       for (const Archivo1Sincronizacion& e : entradas) {
         FillEntryStream(e);
         if (BuscarTabla(e.IDObjeto) != nullptr) {
           GrabarTablaCDS(e.IDObjeto, Carpeta(e), e.Nombre, stream_, CodigoError_, archivos_);
+          tablas_grabadas_ = tablas_grabadas_ || CodigoError_ == 0;
           if (CodigoError_ == kCodigoTablaNoGrabada) NoPuedeGrabar();
           platform::LogLine(CodigoError_ == 0 ? "table " + e.Nombre + " written"
                                               : "table " + e.Nombre + " not written: code " +
@@ -93,18 +81,14 @@ class EntryPasses {
       }
     }
     stream_.Clear();
+    FlushTables();
   }
 
-  // A first pass that ends on an error takes back the program files it staged: installed
-  // beside the older ones, a part of a new set would run with the rest of the old. What an
-  // earlier run left in Work1 stays. Also called when an error escapes the passes.
-  void RetirarPreparados() {
-    for (const std::string& path : preparados_) {
-      // Not checked: a file that stays is installed as before this mend.
-      (void)archivos_.DeleteFile(path);
-      platform::LogLine("staged " + path + " taken back: the set is incomplete");
-    }
-    preparados_.clear();
+  // A first pass that did not end: what it staged is not a whole set. Also called when an
+  // error escapes the passes.
+  void DiscardStaged() {
+    if (staging_) DiscardStagedSet(ruta_, archivos_);
+    staging_ = false;
   }
 
   DatosAviso Aviso(std::uint16_t codigo, bool MostrarCodigo = false) const {
@@ -120,8 +104,61 @@ class EntryPasses {
 
  private:
   std::string Carpeta(const Archivo1Sincronizacion& e) const {
-    return SubfolderPath(ruta_,
-                         e.IDObjeto == kIDObjetoPrograma ? kCarpetaWork1 : kCarpetaArchivosCDS);
+    return e.IDObjeto == kIDObjetoPrograma ? StagingFolder(ruta_)
+                                           : SubfolderPath(ruta_, kCarpetaArchivosCDS);
+  }
+
+  // The program files staged apart, then moved into Work1 as a set once every one of them
+  // has arrived; on the first that fails, none.
+  void FirstPass(const SincronizacionArchivoInformacion& entradas) {
+    bool any = false;
+    for (const Archivo1Sincronizacion& e : entradas) any = any || e.IDObjeto == kIDObjetoPrograma;
+    if (!any) {
+      for (const Archivo1Sincronizacion& e : entradas) entorno_.Fase = FaseDe(e);
+      return;
+    }
+    if (const std::optional<std::string> left = ClearStaging(ruta_, archivos_)) {
+      platform::LogLine("the staging folder holds " + *left + ", which cannot be cleared");
+      FailFirstPass();
+      return;
+    }
+    staging_ = true;
+    for (const Archivo1Sincronizacion& e : entradas) {
+      // A table's data is decompressed in the second pass, where it is used; here it would
+      // be decompressed only to be thrown away.
+      if (e.IDObjeto != kIDObjetoPrograma) {
+        entorno_.Fase = FaseDe(e);
+        continue;
+      }
+      FillEntryStream(e);
+      GrabarPrograma(e);
+      if (CodigoError_ != 0) {
+        confirmation_due = all_good = false;
+        DiscardStaged();
+        return;
+      }
+    }
+    staging_ = false;
+    if (const std::optional<std::string> left = CommitStagedSet(ruta_, archivos_)) {
+      platform::LogLine("the staged set stops at " + *left + "; it is moved on later");
+      FailFirstPass();
+    }
+  }
+
+  void FailFirstPass() {
+    NoPuedeGrabar();
+    confirmation_due = all_good = false;
+  }
+
+  // The tables' new names on the disk before the service is told that they arrived.
+  void FlushTables() {
+    if (!tablas_grabadas_) return;
+    const std::string carpeta = SubfolderPath(ruta_, kCarpetaArchivosCDS);
+    if (const platform::Outcome flushed = archivos_.FlushFolder(carpeta); !flushed) {
+      platform::LogLine("cannot flush " + carpeta + ": " + flushed.Reason());
+      confirmation_due = all_good = false;
+      if (CodigoError_ == 0) NoPuedeGrabar();
+    }
   }
 
   static std::int16_t FaseDe(const Archivo1Sincronizacion& e) {
@@ -174,7 +211,6 @@ class EntryPasses {
         NoPuedeGrabar();
         return;
       }
-      preparados_.push_back(*destino);
       if (!colocado.fresh) NoPuedeGrabar();
       const std::string nombre = platform::UpperAscii(e.Nombre);
       if (nombre.find("LAUNCHER") != std::string::npos ||
@@ -195,9 +231,10 @@ class EntryPasses {
   const EntornoSincronizacion& entorno_;
   platform::FileSystem& archivos_;
   MemoryStream stream_;
-  std::vector<std::string> preparados_;  // staged by the first pass, until it has ended
-  bool descomprimido_ = true;            // the entry's data inflated (an empty result may be valid)
+  bool staging_ = false;       // the first pass is staging a set
+  bool descomprimido_ = true;  // the entry's data inflated (an empty result may be valid)
   bool lanzador_visto_ = false;
+  bool tablas_grabadas_ = false;  // the second pass wrote a table
 };
 
 }  // namespace
@@ -239,7 +276,7 @@ void SincronizarFormatos(const SolicitudSincronizacion& solicitud, CodigosSesion
   } catch (const std::exception&) {
     // The rest of the install is abandoned; a confirmation still due becomes a notice.
     pasadas.all_good = false;
-    pasadas.RetirarPreparados();
+    pasadas.DiscardStaged();
   }
   paso = "T : 004";
   entradas.clear();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "service/errors.h"
+#include "support/bytes.h"
 #include "support/files.h"
 #include "sync/sync_fixture.h"
 
@@ -48,6 +49,53 @@ TEST_F(Worker, ASuccessfulRunInstallsAndPublishes) {
   EXPECT_TRUE(in_.ui.posiciones.empty()) << "the bar is the completion step's on success";
 }
 
+// The program files of one answer belong together: whatever runs failed before, the worker
+// installs a whole set or nothing of it, and an earlier run's set is never lost to a later
+// run's failure.
+TEST_F(Worker, InstallsAProgramSetWholeOrNotAtAllAcrossFailedRuns) {
+  const auto programa = [](char version) { return TipoArregloByte{'v', std::uint8_t(version)}; };
+  const auto answer = [&](char version) {
+    return SincronizacionArchivoInformacion{
+        Entry(1, "XamuReportes.exe", programa(version)),
+        Entry(1, "XamuGraficos.dll", programa(version)),
+        Entry(28, "Adjetivos.cds", testing::AdjetivosStream(u"Bueno"))};
+  };
+  const auto installed = [&](const char* path) {
+    return testing::ReadFile(in_.Path(path).string());
+  };
+
+  // Run 1: both programs arrive, a table is cut: the run fails and installs nothing.
+  service_.entradas = answer('1');
+  service_.entradas[2].Datos.resize(service_.entradas[2].Datos.size() / 2);
+  Run();
+  EXPECT_NE(estado_.CodigoError, 0);
+  EXPECT_FALSE(in_.Exists("XamuReportes.exe"));
+  EXPECT_FALSE(in_.Exists("Comp/XamuGraficos.dll"));
+  EXPECT_EQ(installed("Work1/XamuReportes.exe"), programa('1')) << "staged whole";
+
+  // Run 2: the second program is cut. Its set goes, run 1's whole set is installed.
+  service_.entradas = answer('2');
+  service_.entradas[1] = Entry(1, "XamuGraficos.dll", testing::SampleData(5000, 3));
+  service_.entradas[1].Datos.resize(service_.entradas[1].Datos.size() / 2);
+  Run();
+  EXPECT_EQ(estado_.CodigoError, 0) << "the second pass sets it back";
+  ASSERT_EQ(in_.ui.avisos.size(), 1u);
+  EXPECT_EQ(in_.ui.avisos[0].CodigoError, 24);
+  EXPECT_EQ(service_.confirmations, 0);
+  EXPECT_EQ(installed("XamuReportes.exe"), programa('1'));
+  EXPECT_EQ(installed("Comp/XamuGraficos.dll"), programa('1'));
+
+  // Run 3, clean: its own set.
+  service_.entradas = answer('3');
+  Run();
+  EXPECT_EQ(estado_.CodigoError, 0);
+  EXPECT_EQ(installed("XamuReportes.exe"), programa('3'));
+  EXPECT_EQ(installed("Comp/XamuGraficos.dll"), programa('3'));
+  EXPECT_EQ(service_.confirmations, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(in_.Path("Work1")));
+  EXPECT_TRUE(std::filesystem::is_empty(in_.Path("Temporales/Work1")));
+}
+
 TEST_F(Worker, EveryFailureEndsWithItsTextCodeAndAFullBar) {
   struct Case {
     const char* what;
@@ -74,7 +122,8 @@ TEST_F(Worker, EveryFailureEndsWithItsTextCodeAndAFullBar) {
       {"a staged file not deleted",
        [](auto& in, auto& s) {
          s.entradas = {Entry(1, "A.dll", {'a'})};
-         in.files.FailFrom(Call::kDeleteFile, 1);
+         // The first deletion is that of the mark of the set moved into Work1.
+         in.files.FailFrom(Call::kDeleteFile, 2);
        },
        788, "NoBorra: A.dll"},
       {"a confirmation that answers a code",

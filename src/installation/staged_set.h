@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/file_system.h"
+
+// The program files of one answer of the synchronization travel together: a new program
+// beside the old version of another that belongs with it may not even start. The first
+// pass stages them in a folder of their own (Temporales\Work1); once the whole set is there
+// it is marked whole (Temporales\Work1.ready) and moved into Work1, from where the worker
+// installs it. What an earlier run left in Work1 stays until a whole set replaces it. A
+// set marked whole is moved on by whoever finds the mark next, however the run that
+// marked it ended; a set not marked is deleted. Each step is on the disk before the next
+// begins, so that a power cut at any instant leaves one of the two.
+namespace xamu {
+
+// The staging folder, with its separator.
+std::string StagingFolder(const std::string& RutaAplicacion);
+
+// Makes the staging folder ready for a new set: a set marked whole is moved on into Work1
+// (FinishStagedSet), anything else the folder holds is deleted. Returns the name of a file
+// that could not be moved or deleted; nothing when the folder is ready.
+std::optional<std::string> ClearStaging(const std::string& RutaAplicacion,
+                                        platform::FileSystem& archivos);
+
+// The set in the staging folder is whole: marked so, then moved into Work1. Returns the
+// name of a file that could not be marked or moved; a set already marked is moved on later.
+std::optional<std::string> CommitStagedSet(const std::string& RutaAplicacion,
+                                           platform::FileSystem& archivos);
+
+// Moves a set marked whole into Work1, then removes its mark; nothing to do without one.
+// Returns the name of a file that could not be moved, the rest of the set staying marked.
+std::optional<std::string> FinishStagedSet(const std::string& RutaAplicacion,
+                                           platform::FileSystem& archivos);
+
+// Deletes what the staging folder holds: a set that did not arrive whole.
+void DiscardStagedSet(const std::string& RutaAplicacion, platform::FileSystem& archivos);
+
+}  // namespace xamu
