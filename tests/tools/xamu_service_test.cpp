@@ -912,6 +912,45 @@ TEST_F(XamuToolSync, AProgramCutShortInstallsNoneOfItsSet) {
   EXPECT_EQ(CountLines(Log(), "\tSincronizarConfirmar\t"), 0u);
 }
 
+// A run that staged a whole set and then failed at a table, then a run whose own set is cut:
+// the earlier set is installed whole, and a clean run installs its own.
+TEST_F(XamuToolSync, AProgramSetStagedBeforeAFailedRunIsInstalledWhole) {
+  std::string sesion = ReadText(content_ / "sesion.ini");
+  sesion.replace(sesion.find("Sincronizacion="), 15,
+                 "Sincronizacion=XamuReportes.exe, XamuGraficos.dll");
+  WriteText(content_ / "sesion.ini", sesion);
+  const fs::path programas = content_ / "programas";
+  const auto serve = [&](const std::string& version) {
+    WriteText(programas / "XamuReportes.exe", "MZ reportes " + version);
+    WriteText(programas / "XamuGraficos.dll", "MZ graficos " + version);
+  };
+  const auto installed = [&] {
+    return ReadText(install_.Path() / "XamuReportes.exe") + ", " +
+           ReadText(install_.Path() / "Comp" / "XamuGraficos.dll");
+  };
+
+  serve("1");
+  SetFaults("[*]\nEntradaCorta=Paises.cds\n");
+  const testing::CommandResult first = Sync("");
+  EXPECT_EQ(first.exit_code, 1) << first.out << first.err;
+  EXPECT_FALSE(first.out.starts_with("CodigoError=0\n")) << first.out;
+  EXPECT_FALSE(fs::exists(install_.Path() / "XamuReportes.exe"));
+
+  serve("2");
+  SetFaults("[*]\nEntradaCorta=XamuGraficos.dll\n");
+  const testing::CommandResult second = Sync("");
+  EXPECT_EQ(second.exit_code, 1) << second.out << second.err;
+  EXPECT_NE(second.err.find(" 24: "), std::string::npos) << second.err;
+  EXPECT_EQ(installed(), "MZ reportes 1, MZ graficos 1") << "the first run's set, whole";
+
+  SetFaults("");
+  const testing::CommandResult third = Sync("");
+  EXPECT_EQ(third.exit_code, 0) << third.out << third.err;
+  EXPECT_EQ(installed(), "MZ reportes 2, MZ graficos 2");
+  EXPECT_TRUE(fs::is_empty(install_.Path() / "Work1"));
+  EXPECT_EQ(CountLines(Log(), "\tSincronizarConfirmar\t200"), 1u);
+}
+
 TEST_F(XamuToolSync, AServiceFailureEndsWithItsTextAndCode) {
   SetFaults("[Sincronizar]\nSoapFault=Servicio detenido\n");
   const testing::CommandResult r = Sync("");
