@@ -1,8 +1,8 @@
 // The baseline of the worker benchmark, written without the launcher's code: fetch the
 // synchronization answer over loopback with libcurl (whole, or in packets of a size),
 // decode the base64 of each entry, decompress it with zlib (raw DEFLATE) or libarchive's
-// 7z reader over liblzma, and write given dataset-file bytes with fsync, as the worker
-// writes its tables. Usage:
+// 7z reader over liblzma, and write given dataset-file bytes with fsync, then flush their
+// folder, as the worker writes its tables. Usage:
 //   xamu_bench_sync_baseline URL FILES_DIR OUT_DIR [PACKET_SIZE]
 // FILES_DIR holds the dataset files the worker produced (read before the clock starts);
 // it prints the wall time in seconds and the bytes fetched.
@@ -227,6 +227,12 @@ int main(int argc, char** argv) {
     }
   }
   for (const auto& [name, bytes] : files) WriteSynced(std::filesystem::path(argv[3]) / name, bytes);
+  // The new names on the disk too, as the worker's before it confirms.
+  const int folder = open(argv[3], O_RDONLY | O_DIRECTORY);
+  if (folder < 0 || fsync(folder) != 0 || close(folder) != 0) {
+    std::fprintf(stderr, "cannot flush %s\n", argv[3]);
+    return 1;
+  }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%.3f s, %zu bytes fetched, %zu entries, %zu bytes decompressed\n", seconds,

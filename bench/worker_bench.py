@@ -4,7 +4,8 @@ date from xamu-service over loopback (make_sync_content.py's 31 tables, two of 1
 whole and in packets, beside xamu_bench_sync_baseline (libcurl, base64, zlib or libarchive, the
 same dataset-file bytes written with fsync). Whole processes, wall time, fastest of --rounds;
 the worker's peak resident set by GNU time (package `time`) against the compressed answer and
-the largest table file.
+the largest table file. Beside them, the worker without its flushes: run under eatmydata
+(package `eatmydata`), which makes every fsync return at once, to show what the flushes cost.
 
 Usage: worker_bench.py BUILD_DIR [--content DIR] [--rounds 3] [--packet 32000]
 """
@@ -57,29 +58,35 @@ def main() -> None:
                                stdout=subprocess.PIPE, text=True).stdout.split('"size":')[1:]:
             answer += int(line.split(",")[0])
         print(f"compressed answer {answer / mib:.1f} MiB")
-        print(f"{'answer':>8} {'worker':>9} {'baseline':>9} {'ratio':>6} {'peak':>10} "
-              f"{'limit':>10} {'largest table':>14}")
+        print(f"{'answer':>8} {'worker':>9} {'no flush':>9} {'baseline':>9} {'ratio':>6} "
+              f"{'peak':>10} {'limit':>10} {'largest table':>14}")
         for packet in (None, args.packet):
             settings = f"[XAMUWIN]\nURLServ={url}\n"
             if packet:
                 settings += f"BloqueDeDatosStatus=1\nBloqueDeDatosValor={packet}\n"
-            best, peak = float("inf"), 0
+            best, unflushed, peak = float("inf"), float("inf"), 0
             folder = work / "install"
             for _ in range(args.rounds):
-                shutil.rmtree(folder, ignore_errors=True)
-                folder.mkdir()
-                (folder / "XAMUwebIP.ini").write_text(settings)
-                elapsed, resident, out = run([tool, "sync", folder, "--cliente", "17",
-                                              "--usuario", "203"])
-                if "CodigoError=0\n" not in out:
-                    sys.exit(out)
-                best, peak = min(best, elapsed), max(peak, resident)
+                # The two take turns, so that a slow moment of the machine meets both.
+                for flushes in (True, False):
+                    shutil.rmtree(folder, ignore_errors=True)
+                    folder.mkdir()
+                    (folder / "XAMUwebIP.ini").write_text(settings)
+                    command = [tool, "sync", folder, "--cliente", "17", "--usuario", "203"]
+                    elapsed, resident, out = run(command if flushes else ["eatmydata", *command])
+                    if "CodigoError=0\n" not in out:
+                        sys.exit(out)
+                    if flushes:
+                        best, peak = min(best, elapsed), max(peak, resident)
+                    else:
+                        unflushed = min(unflushed, elapsed)
             tables = folder / "ArchivosCDS"
             largest = max(p.stat().st_size for p in tables.iterdir())
             command = [baseline, url, tables, work / "baseline"] + ([packet] if packet else [])
             base = min(run(command)[0] for _ in range(args.rounds))
             limit = 2 * answer + 3 * largest
-            print(f"{packet or 'whole':>8} {best:>8.3f}s {base:>8.3f}s {best / base:>6.2f} "
+            print(f"{packet or 'whole':>8} {best:>8.3f}s {unflushed:>8.3f}s {base:>8.3f}s "
+                  f"{best / base:>6.2f} "
                   f"{peak / mib:>6.1f} MiB {limit / mib:>6.1f} MiB {largest / mib:>10.1f} MiB")
     finally:
         service.terminate()
