@@ -59,7 +59,7 @@ def main() -> None:
             answer += int(line.split(",")[0])
         print(f"compressed answer {answer / mib:.1f} MiB")
         print(f"{'answer':>8} {'worker':>9} {'no flush':>9} {'baseline':>9} {'ratio':>6} "
-              f"{'peak':>10} {'limit':>10} {'largest table':>14}")
+              f"{'flushes':>8} {'peak':>10} {'limit':>10} {'largest table':>14}")
         for packet in (None, args.packet):
             settings = f"[XAMUWIN]\nURLServ={url}\n"
             if packet:
@@ -86,7 +86,7 @@ def main() -> None:
             base = min(run(command)[0] for _ in range(args.rounds))
             limit = 2 * answer + 3 * largest
             print(f"{packet or 'whole':>8} {best:>8.3f}s {unflushed:>8.3f}s {base:>8.3f}s "
-                  f"{best / base:>6.2f} "
+                  f"{best / base:>6.2f} {best / unflushed:>8.2f} "
                   f"{peak / mib:>6.1f} MiB {limit / mib:>6.1f} MiB {largest / mib:>10.1f} MiB")
     finally:
         service.terminate()
