@@ -1,5 +1,6 @@
 #include "sync/sincronizar_formatos.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -111,9 +112,9 @@ class EntryPasses {
   // The program files staged apart, then moved into Work1 as a set once every one of them
   // has arrived; on the first that fails, none.
   void FirstPass(const SincronizacionArchivoInformacion& entradas) {
-    bool any = false;
-    for (const Archivo1Sincronizacion& e : entradas) any = any || e.IDObjeto == kIDObjetoPrograma;
-    if (!any) {
+    if (std::ranges::none_of(entradas, [](const Archivo1Sincronizacion& e) {
+          return e.IDObjeto == kIDObjetoPrograma;
+        })) {
       for (const Archivo1Sincronizacion& e : entradas) entorno_.Fase = FaseDe(e);
       return;
     }

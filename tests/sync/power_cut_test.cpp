@@ -9,7 +9,6 @@
 #include "service/errors.h"
 #include "support/files.h"
 #include "sync/sync_fixture.h"
-#include "sync/thrd_sincronizar.h"
 
 namespace xamu {
 namespace {
@@ -67,14 +66,9 @@ struct Case {
 
   // The worker's code and text.
   std::pair<int, std::string> Run() {
-    TrabajoSincronizacion trabajo{.RutaAplicacion = in.ruta,
-                                  .textos = {"NoCopia", "NoBorra"},
-                                  .settings = in.Settings(service),
-                                  .ui = in.ui,
-                                  .archivos = in.files};
     TipoArregloByte cds;
     EstadoSincronizacion estado;
-    EjecutarSincronizacion(std::move(trabajo), cds, estado);
+    EjecutarSincronizacion(in.Trabajo(service), cds, estado);
     return {estado.CodigoError, estado.TextoError};
   }
 

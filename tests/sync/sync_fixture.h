@@ -15,6 +15,7 @@
 #include "support/temp_dir.h"
 #include "sync/estado_sincronizacion.h"
 #include "sync/sincronizar_formatos.h"
+#include "sync/thrd_sincronizar.h"
 
 namespace xamu::testing {
 
@@ -102,6 +103,15 @@ struct Installation {
             .archivos = files,
             .PasoSincronizacion = paso,
             .Fase = fase};
+  }
+
+  // The worker's job on this installation against `service`.
+  TrabajoSincronizacion Trabajo(ISincronizacion& service) {
+    return {.RutaAplicacion = ruta,
+            .textos = {"NoCopia", "NoBorra"},
+            .settings = Settings(service),
+            .ui = ui,
+            .archivos = files};
   }
 
   std::filesystem::path Path(const std::string& relative) const { return dir.Path() / relative; }

@@ -145,14 +145,9 @@ TEST_F(Worker, EveryFailureEndsWithItsTextCodeAndAFullBar) {
     testing::Installation in;
     testing::WholeAnswerService service;
     c.set_up(in, service);
-    TrabajoSincronizacion trabajo{.RutaAplicacion = in.ruta,
-                                  .textos = {"NoCopia", "NoBorra"},
-                                  .settings = in.Settings(service),
-                                  .ui = in.ui,
-                                  .archivos = in.files};
     TipoArregloByte cds;
     EstadoSincronizacion estado;
-    { const thrdSincronizar hilo(std::move(trabajo), cds, estado); }
+    { const thrdSincronizar hilo(in.Trabajo(service), cds, estado); }
     std::string texto = c.texto;
     if (const auto at = texto.find("{ruta}"); at != std::string::npos)
       texto.replace(at, 6, in.ruta);
