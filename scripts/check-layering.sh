@@ -2,7 +2,8 @@
 # Fails when a file of a lower layer includes a header of a higher one, when the core
 # includes Qt or the service and the tables include the message catalogue, or when a file
 # includes a third-party or system header that is not its to include. The layers, from
-# the bottom: platform; encoding; service, tables and installation; sync; launcher and ui. The
+# the bottom: platform; encoding; service, tables and installation; sync; the toolkit-free
+# user interface; the launcher; the toolkits' windows and programs (ui/qt, ui/win). The
 # user-interface interface and the codes (ui/interfaz_usuario.h, ui/codigos.h) are
 # header-only targets of the ground floor.
 set -euo pipefail
@@ -14,7 +15,9 @@ level() {
     encoding/*) echo 1 ;;
     service/* | tables/* | installation/*) echo 2 ;;
     sync/*) echo 3 ;;
-    launcher/* | ui/*) echo 4 ;;
+    ui/qt/* | ui/win/*) echo 6 ;;
+    launcher/*) echo 5 ;;
+    ui/*) echo 4 ;;
     *) echo -1 ;;
   esac
 }
@@ -37,8 +40,10 @@ while IFS= read -r file; do
   fi
 done < <(find src -name '*.h' -o -name '*.cpp' | sort)
 
-if grep -rln --include='*.h' --include='*.cpp' -e '#include "ui/' -e '#include <Q' \
-  src/service src/tables src/installation; then
+# The codes are numbers of the ground floor that the table builder answers with too; nothing
+# else of the user interface is theirs to reach.
+if grep -rn --include='*.h' --include='*.cpp' -e '#include "ui/' -e '#include <Q' \
+  src/service src/tables src/installation | grep -v '#include "ui/codigos\.h"'; then
   echo "layering: the files above reach the user interface from the service, the tables or the installation"
   failures=$((failures + 1))
 fi

@@ -10,6 +10,6 @@ namespace xamu {
 // first) after setting the source's attributes to normal, and checks the copy: true when
 // the copy was made and the target, if it exists, has the source's last-write time.
 bool CopiarArchivoVerificado(const std::string& source, const std::string& target,
-                             platform::FileSystem& archivos = platform::RealFileSystem());
+                             platform::FileSystem& archivos);
 
 }  // namespace xamu

@@ -5,10 +5,11 @@
 
 namespace xamu {
 
-DestinoPrograma DownloadDestination(const std::string& RutaAplicacion, const std::string& Archivo) {
+DownloadDestination DownloadDestinationOf(const std::string& RutaAplicacion,
+                                          const std::string& Archivo) {
   const std::string extension =
       platform::UpperAscii(std::string(TextAfterDot(Archivo, Dot::kFirst).value_or(Archivo)));
-  DestinoPrograma d;
+  DownloadDestination d;
   d.comprimido = extension != "RES";
   d.ejecutable = extension == "EXE";
   if (d.ejecutable) {
@@ -24,8 +25,8 @@ DestinoPrograma DownloadDestination(const std::string& RutaAplicacion, const std
   return d;
 }
 
-DestinoInstalacion InstalledDestination(const std::string& RutaAplicacion,
-                                        const std::string& nombre) {
+InstalledDestination InstalledDestinationOf(const std::string& RutaAplicacion,
+                                            const std::string& nombre) {
   const bool programa = HasExtension(nombre, "EXE");
   return {.carpeta = programa ? RutaAplicacion : SubfolderPath(RutaAplicacion, kCarpetaComp),
           .programa = programa};

@@ -4,6 +4,7 @@
 
 // The installation's routines raise nothing of their own and catch the platform's one
 // error (a replacement that fails): each answers as a value. Placing a file returns a
-// PlacementOutcome (written, fresh, dated, and why not), the checks and the verified copy
-// a Boolean, the staged install the text of its first failure.
+// PlacementOutcome (whether it was written, as a platform::Outcome, and whether it is fresh
+// and dated), the checks and the verified copy a Boolean, the staged set and the staged
+// install a platform::Outcome about the file that failed.
 namespace xamu {}  // namespace xamu

@@ -17,16 +17,22 @@ bool Flushed(const std::string& carpeta, platform::FileSystem& archivos) {
   return static_cast<bool>(flushed);
 }
 
+// The install's failure: the catalogue's text and the file's name, as the user reads it.
+platform::Outcome Failed(const std::string& texto, const std::string& nombre) {
+  return platform::Outcome::OfKind("", texto + ": " + nombre).About(nombre);
+}
+
 }  // namespace
 
-std::optional<std::string> InstalarPreparados(const std::string& RutaAplicacion,
-                                              const TextosInstalacion& textos,
-                                              platform::FileSystem& archivos) {
+platform::Outcome InstalarPreparados(const std::string& RutaAplicacion,
+                                     const TextosInstalacion& textos,
+                                     platform::FileSystem& archivos) {
   const std::string work1 = SubfolderPath(RutaAplicacion, kCarpetaWork1);
   // A set whose move into Work1 was cut short is moved on first: installed without the rest
   // of its set, a program file could run with the old version of another.
-  if (const std::optional<std::string> left = FinishStagedSet(RutaAplicacion, archivos)) {
-    return textos.NoCopiaLauncher + ": " + *left;
+  if (const platform::Outcome moved = FinishStagedSet(RutaAplicacion, archivos); !moved) {
+    platform::LogLine("the staged set cannot be moved into Work1: " + moved.Described());
+    return Failed(textos.NoCopiaLauncher, moved.Subject());
   }
   bool lanzador_visto = false;
   bool configuracion_vista = false;
@@ -34,7 +40,7 @@ std::optional<std::string> InstalarPreparados(const std::string& RutaAplicacion,
     const platform::FileAttributes& a = entry.attributes;
     if (a.directory || a.hidden || a.system) continue;
     const std::string& nombre = entry.name;
-    const DestinoInstalacion instalacion = InstalledDestination(RutaAplicacion, nombre);
+    const InstalledDestination instalacion = InstalledDestinationOf(RutaAplicacion, nombre);
     // A name that would leave its target folder is not installed.
     const std::optional<std::string> en_destino = FileInFolder(instalacion.carpeta, nombre);
     if (!en_destino) continue;
@@ -51,7 +57,7 @@ std::optional<std::string> InstalarPreparados(const std::string& RutaAplicacion,
     if (!CopiarArchivoVerificado(work1 + nombre, destino, archivos) ||
         !Flushed(instalacion.carpeta, archivos)) {
       platform::LogLine("cannot install " + nombre + " as " + destino);
-      return textos.NoCopiaLauncher + ": " + nombre;
+      return Failed(textos.NoCopiaLauncher, nombre);
     }
     platform::LogLine("installed " + nombre + " as " + destino);
     if (instalacion.programa) (void)archivos.SetReadOnlyAttribute(destino);
@@ -60,15 +66,15 @@ std::optional<std::string> InstalarPreparados(const std::string& RutaAplicacion,
       continue;
     }
     (void)archivos.DeleteFile(work1 + nombre);
-    if (archivos.FileExists(work1 + nombre)) return textos.NoBorraLauncher + ": " + nombre;
+    if (archivos.FileExists(work1 + nombre)) return Failed(textos.NoBorraLauncher, nombre);
   }
   if (configuracion_vista && !lanzador_visto &&
       !InstalarConfiguracionPreparada(RutaAplicacion, archivos)) {
-    return textos.NoCopiaLauncher + ": " + kArchivoConfiguracion;
+    return Failed(textos.NoCopiaLauncher, kArchivoConfiguracion);
   }
   // Not checked: a deletion that a power cut takes back installs the same file again.
   (void)Flushed(work1, archivos);
-  return std::nullopt;
+  return platform::Outcome();
 }
 
 bool InstalarConfiguracionPreparada(const std::string& RutaAplicacion,

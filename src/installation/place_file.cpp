@@ -1,5 +1,6 @@
 #include "installation/place_file.h"
 
+#include "installation/layout.h"
 #include "installation/write_checks.h"
 #include "platform/errors.h"
 
@@ -10,20 +11,18 @@ PlacementOutcome PlaceFile(const std::string& path,
                            const PlacementOptions& options, platform::FileSystem& archivos) {
   PlacementOutcome outcome;
   if (archivos.FileExists(path)) {
-    if (const platform::Outcome normal = archivos.SetNormalAttributes(path); !normal) {
-      outcome.error_kind = "EInOutError";
-      outcome.reason = normal.Reason();
+    if (platform::Outcome normal = archivos.SetNormalAttributes(path); !normal) {
+      outcome.written = std::move(normal);
       return outcome;
     }
   }
   try {
     archivos.ReplaceFileAtomically(path, parts, options.executable);
   } catch (const Error& e) {
-    outcome.error_kind = e.Kind();
-    outcome.reason = e.what();
+    outcome.written = platform::Outcome::OfKind(e.Kind(), e.what());
     return outcome;
   }
-  outcome.written = true;
+  outcome.written = platform::Outcome();
   outcome.fresh = ArchivoRecienGrabado(path, archivos);
   outcome.dated = true;
   if (options.date) {
@@ -35,6 +34,19 @@ PlacementOutcome PlaceFile(const std::string& path,
     (void)archivos.SetReadOnlyAttribute(path);
   }
   return outcome;
+}
+
+PlacementOutcome PlaceProgramFile(const std::string& folder, const std::string& name,
+                                  std::span<const std::uint8_t> bytes,
+                                  const PlacementOptions& options, platform::FileSystem& archivos) {
+  const std::optional<std::string> path = FileInFolder(folder, name);
+  if (!path) {
+    PlacementOutcome refused;
+    refused.written =
+        platform::Outcome::OfKind("", "a name that would leave its folder").About(name);
+    return refused;
+  }
+  return PlaceFile(*path, {bytes}, options, archivos);
 }
 
 }  // namespace xamu

@@ -20,12 +20,10 @@ struct PlacementOptions {
 // What placing a file came to. Every step after a successful write runs whatever an
 // earlier check said, so that a caller showing one notice per failed check sees each.
 struct PlacementOutcome {
-  bool written = false;  // the file was replaced; when false, nothing changed on disk
-  bool fresh = false;    // its last write lies within 30 minutes of the clock
-  bool dated = false;    // no date was asked for, or it reads back within 30 minutes of it
-  // Why it was not written: the error's kind name and its text.
-  std::string error_kind;
-  std::string reason;
+  // The file was replaced; when it failed, nothing changed on disk.
+  platform::Outcome written = platform::Outcome::Failure("not written");
+  bool fresh = false;  // its last write lies within 30 minutes of the clock
+  bool dated = false;  // no date was asked for, or it reads back within 30 minutes of it
 
   explicit operator bool() const { return written && fresh && dated; }
 };
@@ -37,5 +35,13 @@ struct PlacementOutcome {
 PlacementOutcome PlaceFile(const std::string& path,
                            std::initializer_list<std::span<const std::uint8_t>> parts,
                            const PlacementOptions& options, platform::FileSystem& archivos);
+
+// The one recipe for a program file that arrived, fetched by the update or in an answer of
+// the synchronization: `name`, as the server gave it, placed in `folder` by PlaceFile; a
+// name that would lead out of `folder` is refused by a check, nothing written. `folder` is
+// used as it stands, with its separator.
+PlacementOutcome PlaceProgramFile(const std::string& folder, const std::string& name,
+                                  std::span<const std::uint8_t> bytes,
+                                  const PlacementOptions& options, platform::FileSystem& archivos);
 
 }  // namespace xamu

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "platform/file_system.h"
@@ -19,20 +18,19 @@ namespace xamu {
 std::string StagingFolder(const std::string& RutaAplicacion);
 
 // Makes the staging folder ready for a new set: a set marked whole is moved on into Work1
-// (FinishStagedSet), anything else the folder holds is deleted. Returns the name of a file
-// that could not be moved or deleted; nothing when the folder is ready.
-std::optional<std::string> ClearStaging(const std::string& RutaAplicacion,
-                                        platform::FileSystem& archivos);
+// (FinishStagedSet), anything else the folder holds is deleted. A failure is about the file
+// that could not be moved or deleted.
+platform::Outcome ClearStaging(const std::string& RutaAplicacion, platform::FileSystem& archivos);
 
-// The set in the staging folder is whole: marked so, then moved into Work1. Returns the
-// name of a file that could not be marked or moved; a set already marked is moved on later.
-std::optional<std::string> CommitStagedSet(const std::string& RutaAplicacion,
-                                           platform::FileSystem& archivos);
+// The set in the staging folder is whole: marked so, then moved into Work1. A failure is
+// about the file that could not be marked or moved; a set already marked is moved on later.
+platform::Outcome CommitStagedSet(const std::string& RutaAplicacion,
+                                  platform::FileSystem& archivos);
 
-// Moves a set marked whole into Work1, then removes its mark; nothing to do without one.
-// Returns the name of a file that could not be moved, the rest of the set staying marked.
-std::optional<std::string> FinishStagedSet(const std::string& RutaAplicacion,
-                                           platform::FileSystem& archivos);
+// Moves a set marked whole into Work1, then removes its mark; nothing to do without one. A
+// failure is about the file that could not be moved, the rest of the set staying marked.
+platform::Outcome FinishStagedSet(const std::string& RutaAplicacion,
+                                  platform::FileSystem& archivos);
 
 // Deletes what the staging folder holds: a set that did not arrive whole.
 void DiscardStagedSet(const std::string& RutaAplicacion, platform::FileSystem& archivos);

@@ -11,8 +11,7 @@ namespace xamu {
 
 // The file exists and its last write lies within 30 whole minutes of the local clock,
 // either way (30 minutes 59 seconds still passes, 31 minutes does not).
-bool ArchivoRecienGrabado(const std::string& path,
-                          platform::FileSystem& archivos = platform::RealFileSystem());
+bool ArchivoRecienGrabado(const std::string& path, platform::FileSystem& archivos);
 
 // Sets the file's last write to `date` through the file system's DOS form (2-second steps);
 // a date that form cannot hold leaves the time as written. Whether it was set is for the
@@ -23,7 +22,6 @@ void FijarFechaDos(const std::string& path, double date, platform::FileSystem& a
 bool FechaGrabadaCercana(const std::string& path, double esperada, platform::FileSystem& archivos);
 
 // Whether a file can be created in the folder, the probe leaving nothing there.
-bool PuedeGrabarEnCarpeta(const std::string& folder,
-                          platform::FileSystem& archivos = platform::RealFileSystem());
+bool PuedeGrabarEnCarpeta(const std::string& folder, platform::FileSystem& archivos);
 
 }  // namespace xamu

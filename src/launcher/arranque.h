@@ -11,18 +11,15 @@ namespace xamu {
 // Restores the settings file from Comp when RutaAplicacion has none, reads it into
 // Configuracion, and fills the catalogue for the state's Idioma. A malformed PasswordProxy
 // raises its error, as LeerConfiguracion does.
-void LeerInstalacion(EstadoLanzador& estado,
-                     const ProxySistemaPara& proxy_sistema = ProxySistemaDelEscritorio,
-                     platform::FileSystem& archivos = platform::RealFileSystem());
+void LeerInstalacion(EstadoLanzador& estado, const ProxySistemaPara& proxy_sistema,
+                     platform::FileSystem& archivos);
 
 // Removes what interrupted replacements and probes left in the installation's folders. Only
 // for a process that knows no other copy is running, whose files in progress it would take.
-void BarrerRestos(const std::string& RutaAplicacion,
-                  platform::FileSystem& archivos = platform::RealFileSystem());
+void BarrerRestos(const std::string& RutaAplicacion, platform::FileSystem& archivos);
 
 // The inventory of RutaAplicacion: its lists kept in the state (ArregloArchivosLocales,
 // ArregloArchivosCDS), the whole returned for the session.
-Inventario TomarInventario(EstadoLanzador& estado,
-                           platform::FileSystem& archivos = platform::RealFileSystem());
+Inventario TomarInventario(EstadoLanzador& estado, platform::FileSystem& archivos);
 
 }  // namespace xamu

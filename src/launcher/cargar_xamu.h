@@ -12,6 +12,6 @@ namespace xamu {
 // start that fails shows it with the system's error number appended. FinalizarLanzador is
 // set on every path.
 bool CargarXamu(EstadoLanzador& estado, std::int16_t IDPaisInterno, InterfazUsuario& ui,
-                platform::FileSystem& archivos = platform::RealFileSystem());
+                platform::FileSystem& archivos);
 
 }  // namespace xamu

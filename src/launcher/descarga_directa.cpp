@@ -26,7 +26,7 @@ std::string ProxyAddress(const ProxyValues& valores) {
     value = std::stol(port, &used);
     if (used != port.size()) throw std::invalid_argument(port);
   } catch (const std::exception&) {
-    throw EDescargaDirecta("'" + port + "' is not a valid integer value");
+    throw EIdHTTPProtocolException("'" + port + "' is not a valid integer value");
   }
   if (valores.host.empty()) return "";
   // An IPv6 address names its port after brackets, so that its own colons stay its own.
@@ -61,7 +61,8 @@ void DescargarDirecto(const std::string& url, const ServiceSettings& settings, M
           [&](std::string_view piece) {
             // Nothing larger is ever decompressed or stored as it is.
             if (recibidos + piece.size() > kDecompressionLimit) {
-              throw EDescargaDirecta("the answer is larger than " + DecompressionLimitText());
+              throw EIdHTTPProtocolException("the answer is larger than " +
+                                             DecompressionLimitText());
             }
             buffer.Write(piece.data(), piece.size());
             recibidos += piece.size();
@@ -93,14 +94,14 @@ void DescargarDirecto(const std::string& url, const ServiceSettings& settings, M
   }
   ReportHttp(exchange);
   reply.RethrowIfStopped();
-  if (reply.Failed()) throw EDescargaDirecta(reply.error);
+  if (reply.Failed()) throw EIdHTTPProtocolException(reply.error);
   if (reply.status < 200 || reply.status >= 300) {
-    throw EDescargaDirecta("HTTP/1.1 " + std::to_string(reply.status));
+    throw EIdHTTPProtocolException("HTTP/1.1 " + std::to_string(reply.status));
   }
   // A body that is not the length the server said is no file, whatever the transfer reported.
   if (reply.length >= 0 && static_cast<std::uint64_t>(reply.length) != recibidos) {
-    throw EDescargaDirecta("received " + std::to_string(recibidos) + " of the " +
-                           std::to_string(reply.length) + " bytes the server announced");
+    throw EIdHTTPProtocolException("received " + std::to_string(recibidos) + " of the " +
+                                   std::to_string(reply.length) + " bytes the server announced");
   }
   if (progreso.WorkEnd) progreso.WorkEnd();
 }

@@ -21,7 +21,7 @@ struct ProgresoDescarga {
 // GETs `url` into `buffer` (appended to) on a connection of its own, closed afterwards:
 // redirects followed, Cache-Control "no-store", the browser user agent, a 60 s read
 // time-out, and each proxy value of the settings applied when it is not empty. Raises
-// EDescargaDirecta.
+// EIdHTTPProtocolException.
 void DescargarDirecto(const std::string& url, const ServiceSettings& settings, MemoryStream& buffer,
                       const ProgresoDescarga& progreso);
 

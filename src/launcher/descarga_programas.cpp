@@ -4,7 +4,6 @@
 #include <memory>
 #include <utility>
 
-#include "installation/destino.h"
 #include "installation/layout.h"
 #include "launcher/colocar_programa.h"
 #include "launcher/descarga_directa.h"
@@ -25,44 +24,43 @@ std::string DetalleDeError(const std::string& kind, const std::string& message) 
 
 }  // namespace
 
-DescargaProgramas::DescargaProgramas(const EstadoLanzador& estado, PantallaLanzador& pantalla,
-                                     InterfazUsuario& ui, platform::FileSystem& archivos,
-                                     CamposDescarga campos, std::function<void()> terminar)
+ProgramDownload::ProgramDownload(const EstadoLanzador& estado, PantallaLanzador& pantalla,
+                                 InterfazUsuario& ui, platform::FileSystem& archivos,
+                                 std::function<void()> terminar)
     : estado_(estado),
       pantalla_(pantalla),
       ui_(ui),
       archivos_(archivos),
-      campos_(campos),
       terminar_(std::move(terminar)) {}
 
-Descarga DescargaProgramas::Descargar(const std::vector<TipoSyncPrograma>& programas) {
+DownloadResult ProgramDownload::Descargar(const std::vector<TipoSyncPrograma>& programas,
+                                          bool SW_HTML_SOAP) {
   const LauncherSettings& settings = estado_.Configuracion;
-  bool& SW_HTML_SOAP = campos_.SW_HTML_SOAP;
+  result_ = {.fin = DownloadEnd::kCompleta, .SW_HTML_SOAP = SW_HTML_SOAP};
   GrabarTipoComunicacion(estado_.RutaAplicacion, SW_HTML_SOAP ? 1 : 0, archivos_);
   pantalla_.CursorEspera();
   std::unique_ptr<ISincronizacion> cliente;
   if (SW_HTML_SOAP) cliente = CrearClienteSincronizacion(settings.service);
   const ProgresoDescarga progreso{
-      .WorkBegin = [this](std::int64_t total) { campos_.TamanoTotal = total; },
+      .WorkBegin = [this](std::int64_t total) { result_.TamanoTotal = total; },
       .Work =
           [this](std::int64_t recibidos) {
             // An unknown total leaves the text as it was.
-            if (campos_.TamanoTotal == 0) return;
+            if (result_.TamanoTotal == 0) return;
             const auto porcentaje = std::llround(static_cast<double>(recibidos) * 100.0 /
-                                                 static_cast<double>(campos_.TamanoTotal));
-            pantalla_.MostrarTextoDescarga(campos_.ArchivoDescarga + "    (" +
+                                                 static_cast<double>(result_.TamanoTotal));
+            pantalla_.MostrarTextoDescarga(result_.ArchivoDescarga + "    (" +
                                            std::to_string(porcentaje) + "%)");
           },
       .WorkEnd =
-          [this] { pantalla_.MostrarTextoDescarga(campos_.ArchivoDescarga + "    (100%)"); }};
+          [this] { pantalla_.MostrarTextoDescarga(result_.ArchivoDescarga + "    (100%)"); }};
 
   MemoryStream buffer;
-  Descarga descarga{.fin = FinDescarga::kCompleta};
   for (const TipoSyncPrograma& p : programas) {
     if (!p.Status) continue;
     buffer.Clear();
     pantalla_.MostrarTextoDescarga(p.Archivo);
-    campos_.ArchivoDescarga = p.Archivo;
+    result_.ArchivoDescarga = p.Archivo;
     if (!SW_HTML_SOAP) {
       try {
         DescargarDirecto(DireccionPrograma(settings.service.URLServ, p.Archivo), settings.service,
@@ -70,25 +68,30 @@ Descarga DescargaProgramas::Descargar(const std::vector<TipoSyncPrograma>& progr
       } catch (const std::exception& e) {
         platform::LogLine("direct download of " + p.Archivo + " failed (" + e.what() +
                           "): every file through the service");
-        SW_HTML_SOAP = true;
-        return {.fin = FinDescarga::kDirectaFallida};
+        result_.fin = DownloadEnd::kDirectaFallida;
+        result_.SW_HTML_SOAP = true;
+        return result_;
       }
     } else if (!TraerPorServicio(*cliente, buffer, p)) {
-      return {.fin = FinDescarga::kTerminada};
+      result_.fin = DownloadEnd::kTerminada;
+      return result_;
     }
-    if (!Colocar(buffer, p)) return {.fin = FinDescarga::kTerminada};
-    descarga.lanzador =
-        descarga.lanzador || DownloadDestination(estado_.RutaAplicacion, p.Archivo).es_lanzador;
-    descarga.configuracion =
-        descarga.configuracion || platform::EqualsIgnoringCase(p.Archivo, kArchivoConfiguracion);
+    const std::optional<DownloadDestination> destino = Colocar(buffer, p);
+    if (!destino) {
+      result_.fin = DownloadEnd::kTerminada;
+      return result_;
+    }
+    result_.lanzador = result_.lanzador || destino->es_lanzador;
+    result_.configuracion =
+        result_.configuracion || platform::EqualsIgnoringCase(p.Archivo, kArchivoConfiguracion);
   }
   pantalla_.OcultarTextoDescarga();
   pantalla_.MostrarCarga();
-  return descarga;
+  return result_;
 }
 
-bool DescargaProgramas::TraerPorServicio(ISincronizacion& cliente, MemoryStream& buffer,
-                                         const TipoSyncPrograma& p) {
+bool ProgramDownload::TraerPorServicio(ISincronizacion& cliente, MemoryStream& buffer,
+                                       const TipoSyncPrograma& p) {
   const LauncherSettings& settings = estado_.Configuracion;
   TipoArregloByte bytes;
   if (!settings.BloqueDeDatosStatus) {
@@ -119,29 +122,29 @@ bool DescargaProgramas::TraerPorServicio(ISincronizacion& cliente, MemoryStream&
   return true;  // only the bytes are used, not the results
 }
 
-bool DescargaProgramas::Colocar(MemoryStream& buffer, const TipoSyncPrograma& p) {
+std::optional<DownloadDestination> ProgramDownload::Colocar(MemoryStream& buffer,
+                                                            const TipoSyncPrograma& p) {
   const std::size_t size = buffer.Size();
-  const ColocacionPrograma colocado = ColocarPrograma(buffer, p, estado_.RutaAplicacion, archivos_);
+  const DownloadDestination destino = DownloadDestinationOf(estado_.RutaAplicacion, p.Archivo);
+  const platform::Outcome colocado = ColocarPrograma(buffer, p, destino, archivos_);
   if (colocado) {
     platform::LogLine("placed " + p.Archivo + " (" + std::to_string(size) + " bytes received)");
-    return true;
+    return destino;
   }
+  platform::LogLine("cannot place " + p.Archivo + ": " + colocado.Described());
   DatosAviso aviso = AvisoDeSesion(estado_, kCodigoNoPuedeGrabar);
-  if (colocado.error_kind.empty()) {
-    platform::LogLine("cannot place " + p.Archivo);
-  } else {
-    platform::LogLine("cannot place " + p.Archivo + ": " + colocado.error_kind + ": " +
-                      colocado.error_message);
+  // A check that refused the file has the notice's own text; an error is quoted.
+  if (!colocado.Kind().empty()) {
     if (!ServidorResuelve(estado_.Configuracion.service.URLServ)) {
       aviso.Descripcion = PorIdioma(estado_.Idioma, "No pose autorizacion para acceder a internet",
                                     "No authorization to access the internet");
     }
-    aviso.Detalle = DetalleDeError(colocado.error_kind, colocado.error_message);
+    aviso.Detalle = DetalleDeError(colocado.Kind(), colocado.Reason());
   }
   pantalla_.CursorNormal();
   ui_.MostrarAviso(aviso);
   terminar_();
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace xamu

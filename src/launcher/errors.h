@@ -13,9 +13,9 @@ namespace xamu {
 
 // A direct download that failed: no connection, a protocol error, an HTTP error status, an
 // answer beyond the decompression limit, or a PortProxy that is not a number.
-class EDescargaDirecta : public Error {
+class EIdHTTPProtocolException : public Error {
  public:
-  explicit EDescargaDirecta(const std::string& message)
+  explicit EIdHTTPProtocolException(const std::string& message)
       : Error("EIdHTTPProtocolException", message) {}
 };
 

@@ -30,17 +30,16 @@ bool PuedeCrearArchivo(const std::string& folder, platform::FileSystem& archivos
   return archivos.CanCreateFileIn(folder);
 }
 
-bool VerificarPermisoEscritura(const std::string& folder, std::string* failed,
-                               platform::FileSystem& archivos) {
+platform::Outcome VerificarPermisoEscritura(const std::string& folder,
+                                            platform::FileSystem& archivos) {
   TCarpetas carpetas = {folder};
   ListarSubcarpetas(folder, carpetas, archivos);
   for (const std::string& carpeta : carpetas) {
     if (!PuedeCrearArchivo(carpeta, archivos)) {
-      if (failed != nullptr) *failed = carpeta;
-      return false;
+      return platform::Outcome::Failure("no file can be created there").About(carpeta);
     }
   }
-  return true;
+  return platform::Outcome();
 }
 
 bool ProcesoEnEjecucion(std::string_view name, std::uint8_t n) {
@@ -77,15 +76,25 @@ std::string DescribirOtrasCopias() {
   return descripcion;
 }
 
-bool OtraCopiaEnEjecucion(const ProcessCheck& en_ejecucion, const Sleeper& dormir) {
-  if (en_ejecucion(kNombreLauncher, 2)) return true;
-  for (int intento = 0; intento < kIntentos; ++intento) {
-    if (!en_ejecucion(kNombreLauncher, 2) && !en_ejecucion(kNombreAplicacion, 1)) return false;
-    if (dormir) {
-      dormir(kEsperaMilisegundos);
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(kEsperaMilisegundos));
+RunningCopies& RealRunningCopies() {
+  class Real final : public RunningCopies {
+   public:
+    bool Running(std::string_view name, std::uint8_t n) override {
+      return ProcesoEnEjecucion(name, n);
     }
+    void Pause(int milliseconds) override {
+      std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+  };
+  static Real copias;
+  return copias;
+}
+
+bool OtraCopiaEnEjecucion(RunningCopies& copias) {
+  if (copias.Running(kNombreLauncher, 2)) return true;
+  for (int intento = 0; intento < kIntentos; ++intento) {
+    if (!copias.Running(kNombreLauncher, 2) && !copias.Running(kNombreAplicacion, 1)) return false;
+    copias.Pause(kEsperaMilisegundos);
   }
   return true;
 }

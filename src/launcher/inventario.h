@@ -25,7 +25,7 @@ struct ListadoInventario {
 // Program files matching the 11 patterns ("*.exe", "Comp/*.dll", ... "*.bat") and dataset
 // files "ArchivosCDS/*.cds", letter case ignored; folders, hidden and system files left out.
 ListadoInventario ListarInventario(const std::string& RutaAplicacion,
-                                   platform::FileSystem& archivos = platform::RealFileSystem());
+                                   platform::FileSystem& archivos);
 
 struct Inventario {
   TipoArregloByte ArregloInventario;  // compressed list of (name, DOS date-time)

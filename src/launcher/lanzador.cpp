@@ -62,18 +62,19 @@ const char* DescribirOpcion(OpcionActualizacion opcion) {
 
 }  // namespace
 
+Machine RealMachine() {
+  return {.archivos = platform::RealFileSystem(), .copias = RealRunningCopies()};
+}
+
 Lanzador::Lanzador(EstadoLanzador& estado, PantallaLanzador& pantalla, InterfazUsuario& ui,
-                   Salidas salidas, platform::FileSystem& archivos)
+                   Salidas salidas, Machine machine)
     : estado_(estado),
       pantalla_(pantalla),
       ui_(ui),
       salidas_(std::move(salidas)),
-      archivos_(archivos),
-      descarga_(estado, pantalla, ui, archivos,
-                {.SW_HTML_SOAP = SW_HTML_SOAP,
-                 .TamanoTotal = TamanoTotal,
-                 .ArchivoDescarga = ArchivoDescarga},
-                [this] { Terminar(); }) {}
+      archivos_(machine.archivos),
+      copias_(machine.copias),
+      descarga_(estado, pantalla, ui, machine.archivos, [this] { Terminar(); }) {}
 
 Lanzador::~Lanzador() {
   theThread.reset();
@@ -151,15 +152,16 @@ void Lanzador::Secuencia() {
   const std::string& ruta = estado_.RutaAplicacion;
   estado_.Idioma = LeerIdioma(ruta, platform::UserDefaultLangId(), archivos_);
   const std::uint8_t idioma = estado_.Idioma;
-  std::string refused;
-  if (!ruta.empty() && !VerificarPermisoEscritura(ruta, &refused, archivos_)) {
-    platform::LogLine("write probe failed in " + refused);
+  const platform::Outcome probed =
+      ruta.empty() ? platform::Outcome() : VerificarPermisoEscritura(ruta, archivos_);
+  if (!probed) {
+    platform::LogLine("write probe failed in " + probed.Subject());
     Mensaje(PorIdioma(idioma, "No posee autorización para crear o leer archivos en la ruta: ",
                       "Not authorized to create or read files on the route: ") +
             ruta);
     return Terminar();
   }
-  if (ruta.empty() || platform::GetDriveType(ruta) != platform::DriveType::kFixed) {
+  if (ruta.empty() || archivos_.GetDriveType(ruta) != platform::DriveType::kFixed) {
     platform::LogLine(ruta.empty() ? "no installation folder: the control file " +
                                          platform::ControlIniPath() + " names none"
                                    : "not on a local disk");
@@ -177,7 +179,7 @@ void Lanzador::Secuencia() {
   pantalla_.LimpiarTextoDescarga();
   pantalla_.EstablecerTitulos(idioma);
 
-  if (OtraCopiaEnEjecucion()) {
+  if (OtraCopiaEnEjecucion(copias_)) {
     platform::LogLine("another copy is running: " + DescribirOtrasCopias());
     Aviso(kCodigoProgramaEjecutandose);
     pantalla_.CursorNormal();
@@ -275,25 +277,28 @@ void Lanzador::btnContinuarClick() {
   }
   // A direct download that fails sends the whole pass, every file still marked, through
   // the service.
-  Descarga descarga;
+  DownloadResult descarga;
   do {
     try {
-      descarga = descarga_.Descargar(ArregloSyncProgramas);
+      descarga = descarga_.Descargar(ArregloSyncProgramas, SW_HTML_SOAP);
+      SW_HTML_SOAP = descarga.SW_HTML_SOAP;
+      TamanoTotal = descarga.TamanoTotal;
+      ArchivoDescarga = descarga.ArchivoDescarga;
     } catch (const std::exception& e) {
       platform::LogLine("download error " + KindName(e) + ": " + e.what());
       // Shown as any unexpected error of a click; the window stays on the offer, so the
       // user may confirm again or cancel.
       pantalla_.CursorNormal();
       pantalla_.ErrorInesperado(e.what());
-      descarga = {.fin = FinDescarga::kInterrumpida};
+      descarga = {.fin = DownloadEnd::kInterrumpida};
     }
     if (!terminado_ && pantalla_.OfertaVisible()) pantalla_.CursorNormal();
     pantalla_.LimpiarTextoDescarga();
-  } while (descarga.fin == FinDescarga::kDirectaFallida);
-  if (descarga.fin == FinDescarga::kCompleta) TrasDescarga(descarga);
+  } while (descarga.fin == DownloadEnd::kDirectaFallida);
+  if (descarga.fin == DownloadEnd::kCompleta) TrasDescarga(descarga);
 }
 
-void Lanzador::TrasDescarga(const Descarga& descarga) {
+void Lanzador::TrasDescarga(const DownloadResult& descarga) {
   if (!descarga.lanzador) {
     IniciarSincronizacion();
     return;

@@ -9,6 +9,7 @@
 
 #include "launcher/descarga_programas.h"
 #include "launcher/estado_lanzador.h"
+#include "launcher/installation_checks.h"
 #include "launcher/pantalla_lanzador.h"
 #include "launcher/programas.h"
 #include "launcher/settings.h"
@@ -33,16 +34,25 @@ struct Salidas {
   std::function<void(std::function<void()>)> Encargar = nullptr;
 };
 
+// What the launcher asks of the machine besides its screen, each behind an interface that
+// tests can play: the disk, and the programs that run.
+struct Machine {
+  platform::FileSystem& archivos;
+  RunningCopies& copias;
+};
+// This machine's.
+Machine RealMachine();
+
 // The launcher's behaviour: creation, the start-up sequence on the first paint, the update
-// offer and what follows the download of program files (whose pass is DescargaProgramas's),
+// offer and what follows the download of program files (whose pass is ProgramDownload's),
 // the synchronization phase with its timer, and the hand-off. It reaches the screen through
 // `pantalla` (the window and the modal windows) and `ui` (the notices, which the worker shares),
-// never through a widget, and the disk through `archivos`, the worker's too. Lives on the
-// user-interface thread for the whole run; owns the worker while it runs.
+// never through a widget, and the machine through `machine`, whose disk the worker shares. Lives on
+// the user-interface thread for the whole run; owns the worker while it runs.
 class Lanzador {
  public:
   Lanzador(EstadoLanzador& estado, PantallaLanzador& pantalla, InterfazUsuario& ui, Salidas salidas,
-           platform::FileSystem& archivos = platform::RealFileSystem());
+           Machine machine);
   ~Lanzador();  // FormDestroy
   Lanzador(const Lanzador&) = delete;
   Lanzador& operator=(const Lanzador&) = delete;
@@ -66,7 +76,7 @@ class Lanzador {
   void OfertaActualizacion();
   // What follows a complete download: the hand-off when the launcher itself was fetched,
   // else the synchronization.
-  void TrasDescarga(const Descarga& descarga);
+  void TrasDescarga(const DownloadResult& descarga);
   void Aviso(std::uint16_t codigo, bool SalirAlCerrar = false);
   void Mensaje(const std::string& texto);
   void Terminar(int codigo = 0);
@@ -76,8 +86,9 @@ class Lanzador {
   InterfazUsuario& ui_;
   Salidas salidas_;
   platform::FileSystem& archivos_;
+  RunningCopies& copias_;
   std::optional<ArchivoControl> control_;  // read once, at creation
-  DescargaProgramas descarga_;             // writes SW_HTML_SOAP, TamanoTotal, ArchivoDescarga
+  ProgramDownload descarga_;
   std::unique_ptr<thrdSincronizar> theThread;
   bool terminado_ = false;      // the process was ended (tests go on past it)
   bool fin_atendido_ = false;   // the worker's end was taken up

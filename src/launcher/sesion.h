@@ -17,8 +17,7 @@ void AbrirSesion(EstadoLanzador& estado, const TipoArregloByte& ArregloInventari
 // What the worker is given, taken from the state: the session's identity, the settings'
 // service and packet values, the catalogue's texts, the progress caption; the worker
 // reaches the screen through `ui` and the disk through `archivos`.
-TrabajoSincronizacion TrabajoDelLanzador(
-    const EstadoLanzador& estado, InterfazUsuario& ui,
-    platform::FileSystem& archivos = platform::RealFileSystem());
+TrabajoSincronizacion TrabajoDelLanzador(const EstadoLanzador& estado, InterfazUsuario& ui,
+                                         platform::FileSystem& archivos);
 
 }  // namespace xamu

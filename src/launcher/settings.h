@@ -45,20 +45,19 @@ struct LauncherSettings {
 
 // When RutaAplicacion has no settings file but Comp has one, copies it over (the
 // outcome is not checked: a failed copy just leaves every default).
-void RestaurarConfiguracion(const std::string& RutaAplicacion,
-                            platform::FileSystem& archivos = platform::RealFileSystem());
+void RestaurarConfiguracion(const std::string& RutaAplicacion, platform::FileSystem& archivos);
 
 // Reads XAMUwebIP.ini of the application folder (a missing file gives every default),
 // the system proxy asked for URLServ. A malformed PasswordProxy raises its error (EConvertError,
 // EReadError, ESevenZipError) for the start-up guard.
 LauncherSettings LeerConfiguracion(const std::string& RutaAplicacion,
                                    const ProxySistemaPara& proxy_sistema,
-                                   platform::FileSystem& archivos = platform::RealFileSystem());
+                                   platform::FileSystem& archivos);
 
 // Idioma: 1 Spanish, any other value English. From XamuWin.ini when it exists (low 8
 // bits, default 2), else from the user's language id (low byte 0x0A gives 1, else 2).
 std::uint8_t LeerIdioma(const std::string& RutaAplicacion, std::uint16_t user_lang_id,
-                        platform::FileSystem& archivos = platform::RealFileSystem());
+                        platform::FileSystem& archivos);
 
 // The control file, when it exists.
 struct ArchivoControl {
@@ -66,12 +65,12 @@ struct ArchivoControl {
   std::int16_t IDClienteInterno = -1;
   std::int16_t IDUsuarioInterno = -1;
 };
-std::optional<ArchivoControl> LeerArchivoControl(
-    const std::string& path, platform::FileSystem& archivos = platform::RealFileSystem());
+std::optional<ArchivoControl> LeerArchivoControl(const std::string& path,
+                                                 platform::FileSystem& archivos);
 
 // Writes [XAMUWIN] TipoComunicacion into XAMUwebIP.ini, every other byte of the file kept.
 // Raises EInOutError when the file cannot be replaced.
 void GrabarTipoComunicacion(const std::string& RutaAplicacion, int valor,
-                            platform::FileSystem& archivos = platform::RealFileSystem());
+                            platform::FileSystem& archivos);
 
 }  // namespace xamu

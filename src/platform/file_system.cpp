@@ -50,6 +50,7 @@ class SystemFileSystem final : public FileSystem {
   Outcome SetLastWriteTime(const std::string& path, double date) override {
     return platform::SetLastWriteTime(path, date);
   }
+  DriveType GetDriveType(const std::string& path) override { return platform::GetDriveType(path); }
   double CurrentFloatDate() override { return platform::CurrentFloatDate(); }
 };
 

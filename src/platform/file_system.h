@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/drive_type.h"
 #include "platform/files.h"
 #include "platform/outcome.h"
 
@@ -16,8 +17,8 @@ namespace xamu::platform {
 // The file operations of the launcher (the table builders, the staging installer, the
 // program placement, the settings, the inventory, the installation's checks and the
 // hand-off) and the clock they compare file dates with, behind one interface, so that tests
-// can make any of them fail. Each call behaves
-// as the function of the same name in file_system.h, file_times.h or local_time.h. An
+// can make any of them fail. Each call behaves as the function of the same name in
+// files.h, file_times.h, drive_type.h or local_time.h. An
 // implementation may be called from any thread, one call at a time.
 class FileSystem {
  public:
@@ -42,6 +43,7 @@ class FileSystem {
                                      bool executable = false) = 0;
   virtual std::optional<double> LastWriteTime(const std::string& path) = 0;
   virtual Outcome SetLastWriteTime(const std::string& path, double date) = 0;
+  virtual DriveType GetDriveType(const std::string& path) = 0;
   // The local clock, as a float date.
   virtual double CurrentFloatDate() = 0;
 

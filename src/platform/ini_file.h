@@ -29,7 +29,7 @@ class IniFile {
   explicit IniFile(std::string text) : text_(std::move(text)) {}
   static IniFile FromBytes(std::span<const std::uint8_t> bytes);
   // A missing or unreadable file reads as an empty one.
-  static IniFile Load(const std::string& path, FileSystem& archivos = RealFileSystem());
+  static IniFile Load(const std::string& path, FileSystem& archivos);
 
   // Empty when the key is absent; a key with an empty value gives "".
   std::optional<std::string> ReadString(std::string_view section, std::string_view key) const;
@@ -58,7 +58,7 @@ class IniFile {
 // Writes one key into the file at `path` (creating it when missing), replacing the file
 // atomically. Raises EInOutError when it cannot be written, or is there but cannot be read.
 void WriteIniString(const std::string& path, std::string_view section, std::string_view key,
-                    std::string_view value, FileSystem& archivos = RealFileSystem());
+                    std::string_view value, FileSystem& archivos);
 
 // The decimal number `text` holds (optional sign, digits, nothing else), if any.
 std::optional<std::int32_t> ParseDecimalInteger(std::string_view text);

@@ -10,7 +10,7 @@ Outcome Outcome::FromSystemError() {
 }
 
 Outcome Outcome::FromSystemError(int error_number) {
-  return Outcome(std::strerror(error_number), error_number);
+  return Failure(std::strerror(error_number), error_number);
 }
 
 }  // namespace xamu::platform

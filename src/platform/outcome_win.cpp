@@ -21,7 +21,7 @@ Outcome Outcome::FromSystemError(int error_number) {
   while (!reason.empty() &&
          (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.'))
     reason.pop_back();
-  return Outcome(std::move(reason), error_number);
+  return Failure(std::move(reason), error_number);
 }
 
 }  // namespace xamu::platform

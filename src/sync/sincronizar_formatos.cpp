@@ -24,7 +24,6 @@ namespace xamu {
 namespace {
 
 constexpr std::int16_t kIDObjetoPrograma = 1;
-static_assert(kCodigoTablaNoGrabada == kCodigoNoPuedeGrabar);
 
 // One run of the driver over the entries of an answer.
 class EntryPasses {
@@ -70,7 +69,7 @@ class EntryPasses {
         if (BuscarTabla(e.IDObjeto) != nullptr) {
           GrabarTablaCDS(e.IDObjeto, Carpeta(e), e.Nombre, stream_, CodigoError_, archivos_);
           tablas_grabadas_ = tablas_grabadas_ || CodigoError_ == 0;
-          if (CodigoError_ == kCodigoTablaNoGrabada) NoPuedeGrabar();
+          if (CodigoError_ == kCodigoNoPuedeGrabar) NoPuedeGrabar();
           platform::LogLine(CodigoError_ == 0 ? "table " + e.Nombre + " written"
                                               : "table " + e.Nombre + " not written: code " +
                                                     std::to_string(CodigoError_));
@@ -118,8 +117,8 @@ class EntryPasses {
       for (const Archivo1Sincronizacion& e : entradas) entorno_.Fase = FaseDe(e);
       return;
     }
-    if (const std::optional<std::string> left = ClearStaging(ruta_, archivos_)) {
-      platform::LogLine("the staging folder holds " + *left + ", which cannot be cleared");
+    if (const platform::Outcome cleared = ClearStaging(ruta_, archivos_); !cleared) {
+      platform::LogLine("the staging folder cannot be cleared: " + cleared.Described());
       FailFirstPass();
       return;
     }
@@ -140,8 +139,8 @@ class EntryPasses {
       }
     }
     staging_ = false;
-    if (const std::optional<std::string> left = CommitStagedSet(ruta_, archivos_)) {
-      platform::LogLine("the staged set stops at " + *left + "; it is moved on later");
+    if (const platform::Outcome committed = CommitStagedSet(ruta_, archivos_); !committed) {
+      platform::LogLine("the staged set is moved on later: " + committed.Described());
       FailFirstPass();
     }
   }
@@ -196,19 +195,21 @@ class EntryPasses {
 
   void GrabarPrograma(const Archivo1Sincronizacion& e) {
     try {
-      // A name that would leave Work1, or data that did not decompress, is no program file.
-      // A RES file comes as it is: only its announced length can tell that it was cut.
+      // Data that did not decompress is no program file. A RES file comes as it is: only
+      // its announced length can tell that it was cut.
       const bool cortado = HasExtension(e.Nombre, "RES") && e.Longitud > 0 &&
                            e.Datos.size() < static_cast<std::size_t>(e.Longitud);
-      const std::optional<std::string> destino = FileInFolder(Carpeta(e), e.Nombre);
-      if (!destino || !descomprimido_ || cortado) {
+      if (!descomprimido_ || cortado) {
+        platform::LogLine("program file " + e.Nombre + " refused: its data is cut or corrupt");
         NoPuedeGrabar();
         return;
       }
-      const PlacementOutcome colocado =
-          PlaceFile(*destino, {stream_.Bytes()},
-                    {.executable = HasExtension(e.Nombre, "EXE"), .date = e.Fecha}, archivos_);
+      const PlacementOutcome colocado = PlaceProgramFile(
+          Carpeta(e), e.Nombre, stream_.Bytes(),
+          {.executable = HasExtension(e.Nombre, "EXE"), .date = e.Fecha}, archivos_);
       if (!colocado.written) {
+        platform::LogLine("program file " + e.Nombre +
+                          " not staged: " + colocado.written.Described());
         NoPuedeGrabar();
         return;
       }
@@ -220,7 +221,9 @@ class EntryPasses {
       }
       if (nombre.find("LAUNCHER") != std::string::npos) lanzador_visto_ = true;
       if (!colocado.dated) NoPuedeGrabar();
-    } catch (const std::exception&) {
+    } catch (const std::exception& ex) {
+      platform::LogLine("program file " + e.Nombre + " not staged: " + KindName(ex) + ": " +
+                        ex.what());
       NoPuedeGrabar();
     }
   }
@@ -274,7 +277,8 @@ void SincronizarFormatos(const SolicitudSincronizacion& solicitud, CodigosSesion
     paso = "T : 003";
     if (!pasadas.PrepararCarpetas(texto_error)) return;
     pasadas.RunBothPasses(entradas);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    platform::LogLine("install abandoned: " + KindName(e) + ": " + e.what());
     // The rest of the install is abandoned; a confirmation still due becomes a notice.
     pasadas.all_good = false;
     pasadas.DiscardStaged();

@@ -62,16 +62,17 @@ void EjecutarSincronizacion(TrabajoSincronizacion trabajo, TipoArregloByte& Arre
                estado.PasoSincronizacion);
     return;
   }
-  std::optional<std::string> falla;
+  platform::Outcome instalado;
   try {
-    falla = InstalarPreparados(trabajo.RutaAplicacion, trabajo.textos, trabajo.archivos);
+    instalado = InstalarPreparados(trabajo.RutaAplicacion, trabajo.textos, trabajo.archivos);
   } catch (const std::exception& e) {
     // Nothing of the install raises; should the memory run out, it fails like a copy.
-    falla = trabajo.textos.NoCopiaLauncher + ": " + e.what();
+    instalado =
+        platform::Outcome::OfKind(KindName(e), trabajo.textos.NoCopiaLauncher + ": " + e.what());
   }
-  if (falla) {
+  if (!instalado) {
     estado.CodigoError = kCodigoFalla;
-    Fallar(estado, ui, *falla);
+    Fallar(estado, ui, instalado.Reason());
     return;
   }
   estado.PublicarTerminacion();

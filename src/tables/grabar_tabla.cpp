@@ -9,10 +9,12 @@
 #include "installation/layout.h"
 #include "installation/place_file.h"
 #include "platform/errors.h"
+#include "platform/run_log.h"
 #include "tables/catalogo.h"
 #include "tables/data_packet.h"
 #include "tables/errors.h"
 #include "tables/logged_insert_table.h"
+#include "ui/codigos.h"
 
 namespace xamu {
 namespace {
@@ -76,19 +78,22 @@ DataPacket ConstruirLista(const EntradaCatalogo& tabla, MemoryStream& datos) {
   return std::move(table).Finish();
 }
 
-bool Guardar(const DataPacket& packet, const std::string& carpeta, const std::string& nombre,
-             platform::FileSystem& archivos) {
+platform::Outcome Guardar(const DataPacket& packet, const std::string& carpeta,
+                          const std::string& nombre, platform::FileSystem& archivos) {
   const std::optional<std::string> destino = FileInFolder(JoinPath(carpeta, ""), nombre);
-  if (!destino) return false;
+  if (!destino) return platform::Outcome::OfKind("", "a name that would leave its folder");
   try {
     const PacketMetadata metadata = WritePacketMetadataParts(packet);
     const std::span<const std::uint8_t> bytes = metadata.bytes;
-    return static_cast<bool>(PlaceFile(*destino,
-                                       {bytes.first(metadata.value_at), metadata.value,
-                                        bytes.subspan(metadata.value_at), packet.row_data},
-                                       {}, archivos));
-  } catch (const Error&) {
-    return false;
+    const PlacementOutcome colocado = PlaceFile(*destino,
+                                                {bytes.first(metadata.value_at), metadata.value,
+                                                 bytes.subspan(metadata.value_at), packet.row_data},
+                                                {}, archivos);
+    if (!colocado.written) return colocado.written;
+    if (!colocado.fresh) return platform::Outcome::OfKind("", "not fresh once written");
+    return platform::Outcome();
+  } catch (const Error& e) {
+    return platform::Outcome::OfKind(e.Kind(), e.what());
   }
 }
 
@@ -104,14 +109,19 @@ void GrabarTablaCDS(std::int16_t id_objeto, const std::string& carpeta, const st
     datos.Seek(0);
     packet = tabla->tipo == TipoTabla::kLista ? ConstruirLista(*tabla, datos)
                                               : ReadDataPacket(datos.Bytes());
-  } catch (const Error&) {
+  } catch (const Error& e) {
+    platform::LogLine("table " + nombre + " not built: " + e.Kind() + ": " + e.what());
     codigo_error = tabla->codigo;
     return;
   } catch (const std::bad_alloc&) {
+    platform::LogLine("table " + nombre + " not built: out of memory");
     codigo_error = tabla->codigo;
     return;
   }
-  if (!Guardar(packet, carpeta, nombre, archivos)) codigo_error = kCodigoTablaNoGrabada;
+  if (const platform::Outcome guardado = Guardar(packet, carpeta, nombre, archivos); !guardado) {
+    platform::LogLine("table " + nombre + " not written: " + guardado.Described());
+    codigo_error = kCodigoNoPuedeGrabar;
+  }
 }
 
 }  // namespace xamu

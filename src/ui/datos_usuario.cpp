@@ -7,6 +7,8 @@
 #include "encoding/reader.h"
 #include "encoding/writer.h"
 #include "platform/ascii_text.h"
+#include "platform/errors.h"
+#include "platform/run_log.h"
 #include "ui/codigos.h"
 #include "ui/idioma_sistema.h"
 
@@ -75,8 +77,9 @@ std::optional<UserRecord> ReadUserRecord(TipoArregloByte& arreglo) {
     for (std::u16string& campo : record.Campos) campo = Trimmed(reader.ReadString());
     record.FechaRegistro = static_cast<double>(reader.ReadFloat());
     return record;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // Every way a record can be unreadable ends the same: the form's load failure.
+    platform::LogLine("user record unreadable: " + KindName(e) + ": " + e.what());
     arreglo.clear();
     return std::nullopt;
   }
@@ -111,7 +114,8 @@ std::optional<DatosAviso> SendUserRecordUpdate(
   };
   try {
     crear_cliente()->GrabarDatosUsuarios(CodigoError, ProximaAccion, Status, update);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    platform::LogLine("GrabarDatosUsuarios failed: " + KindName(e) + ": " + e.what());
     return aviso(kCodigoSinConexion, false);
   }
   const std::uint16_t codigo = CodigoDeAviso(CodigoError);

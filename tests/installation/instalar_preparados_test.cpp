@@ -19,6 +19,11 @@ namespace fs = std::filesystem;
 const TextosInstalacion kTextos = {"Aviso: no se pudo copiar LauncherXAMUWeb",
                                    "Aviso: no se pudo borrar LauncherXAMUWeb"};
 
+// What the user reads of an install: nothing, or the text of its failure.
+std::string Text(const platform::Outcome& instalado) {
+  return instalado ? "" : instalado.Reason();
+}
+
 class Staged : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -28,7 +33,7 @@ class Staged : public ::testing::Test {
   void Stage(const std::string& name, const std::string& text = "x") {
     testing::WriteFile(dir_.File("Work1/" + name), TipoArregloByte(text.begin(), text.end()));
   }
-  std::optional<std::string> Install() { return InstalarPreparados(ruta_, kTextos, files_); }
+  std::string Install() { return Text(InstalarPreparados(ruta_, kTextos, files_)); }
   bool Exists(const std::string& relative) const { return fs::exists(dir_.Path() / relative); }
   bool ReadOnly(const std::string& relative) const {
     return (fs::status(dir_.Path() / relative).permissions() & fs::perms::owner_write) ==
@@ -63,16 +68,17 @@ TEST_F(Staged, EachFileGoesWhereItsNameSays) {
        {"Comp/..\\Fuera.dll", "C:Fuera.exe"}},
 #endif
   };
+  platform::FileSystem& real = platform::RealFileSystem();
   for (const Case& c : cases) {
     testing::TempDir dir;
     fs::create_directories(dir.Path() / "Work1");
     fs::create_directories(dir.Path() / "Comp");
     for (const std::string& name : c.staged) testing::WriteFile(dir.File("Work1/" + name), {'x'});
-    EXPECT_EQ(InstalarPreparados(dir.Path().string() + "/", kTextos), std::nullopt);
+    EXPECT_EQ(Text(InstalarPreparados(dir.Path().string() + "/", kTextos, real)), "");
     for (const std::string& p : c.present) EXPECT_TRUE(fs::exists(dir.Path() / p)) << p;
     for (const std::string& p : c.absent) EXPECT_FALSE(fs::exists(dir.Path() / p)) << p;
   }
-  EXPECT_EQ(InstalarPreparados(dir_.File("missing/"), kTextos), std::nullopt)
+  EXPECT_EQ(Text(InstalarPreparados(dir_.File("missing/"), kTextos, files_)), "")
       << "no Work1: nothing to do";
 }
 
@@ -81,7 +87,7 @@ TEST_F(Staged, ProgramsEndReadOnlyAndAReadOnlyOneIsReplaced) {
   fs::permissions(dir_.Path() / "XamuWEB.exe", fs::perms::owner_read);
   Stage("XamuWEB.exe", "new");
   Stage("XAMUwebIP.ini");
-  EXPECT_EQ(Install(), std::nullopt);
+  EXPECT_EQ(Install(), "");
   EXPECT_EQ(testing::ReadFile(dir_.File("XamuWEB.exe")), (TipoArregloByte{'n', 'e', 'w'}));
   EXPECT_TRUE(ReadOnly("XamuWEB.exe"));
   EXPECT_FALSE(ReadOnly("Work1/XAMUwebIP.ini")) << "the staged settings file stays, writable";
@@ -95,7 +101,7 @@ TEST_F(Staged, AFailedCopyOrDeletionStopsTheInstallWithItsText) {
 
   testing::FaultyFileSystem keeping;
   keeping.KeepDeletedFiles();
-  EXPECT_EQ(InstalarPreparados(ruta_, kTextos, keeping),
+  EXPECT_EQ(Text(InstalarPreparados(ruta_, kTextos, keeping)),
             "Aviso: no se pudo borrar LauncherXAMUWeb: A.dll")
       << "although the copy was made";
   EXPECT_TRUE(Exists("Comp/A.dll"));
@@ -104,7 +110,7 @@ TEST_F(Staged, AFailedCopyOrDeletionStopsTheInstallWithItsText) {
   Stage("XAMUwebIP.ini");
   testing::FaultyFileSystem second_copy;
   second_copy.FailFrom(Call::kCopyFile, 2);
-  EXPECT_EQ(InstalarPreparados(ruta_, kTextos, second_copy),
+  EXPECT_EQ(Text(InstalarPreparados(ruta_, kTextos, second_copy)),
             "Aviso: no se pudo copiar LauncherXAMUWeb: XAMUwebIP.ini");
   EXPECT_FALSE(Exists("XAMUwebIP.ini"));
 }
@@ -114,11 +120,12 @@ TEST(CopiarArchivoVerificado, CopiesWithTheSourcesDateAfterClearingItsAttributes
   testing::WriteFile(dir.File("a"), {'a'});
   ASSERT_TRUE(platform::SetLastWriteTime(dir.File("a"), 40000.25));
   fs::permissions(dir.Path() / "a", fs::perms::owner_read);
-  EXPECT_TRUE(CopiarArchivoVerificado(dir.File("a"), dir.File("b")));
+  EXPECT_TRUE(CopiarArchivoVerificado(dir.File("a"), dir.File("b"), platform::RealFileSystem()));
   EXPECT_EQ(platform::LastWriteTime(dir.File("b")), platform::LastWriteTime(dir.File("a")));
   EXPECT_NE(fs::status(dir.Path() / "a").permissions() & fs::perms::owner_write, fs::perms::none)
       << "the source's attributes are set to normal";
-  EXPECT_FALSE(CopiarArchivoVerificado(dir.File("missing"), dir.File("c")));
+  EXPECT_FALSE(
+      CopiarArchivoVerificado(dir.File("missing"), dir.File("c"), platform::RealFileSystem()));
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST(Extension, FromTheFirstOrTheLastDot) {
   EXPECT_FALSE(HasExtension("X.RESX", "RES"));
 }
 
-TEST(DestinoPrograma, ByTheTextAfterTheFirstDot) {
+TEST(DownloadDestination, ByTheTextAfterTheFirstDot) {
   struct Case {
     const char* archivo;
     const char* carpeta;
@@ -96,7 +96,7 @@ TEST(DestinoPrograma, ByTheTextAfterTheFirstDot) {
       {"LEEME", "/x/Comp/", false, true, false},
   };
   for (const Case& c : cases) {
-    const DestinoPrograma d = DownloadDestination(S("/x/"), c.archivo);
+    const DownloadDestination d = DownloadDestinationOf(S("/x/"), c.archivo);
     EXPECT_EQ(d.carpeta, S(c.carpeta)) << c.archivo;
     EXPECT_EQ(d.es_lanzador, c.lanzador) << c.archivo;
     EXPECT_EQ(d.comprimido, c.comprimido) << c.archivo;
@@ -105,13 +105,13 @@ TEST(DestinoPrograma, ByTheTextAfterTheFirstDot) {
 }
 
 TEST(InstalledDestination, ProgramsIntoTheApplicationFolderTheRestIntoComp) {
-  EXPECT_EQ(InstalledDestination(S("/x/"), "XAMU.exe").carpeta, S("/x/"));
-  EXPECT_TRUE(InstalledDestination(S("/x/"), "XAMU.exe").programa);
+  EXPECT_EQ(InstalledDestinationOf(S("/x/"), "XAMU.exe").carpeta, S("/x/"));
+  EXPECT_TRUE(InstalledDestinationOf(S("/x/"), "XAMU.exe").programa);
   // From the last dot here, unlike a download's destination.
-  EXPECT_EQ(InstalledDestination(S("/x/"), "A.B.EXE").carpeta, S("/x/"));
-  EXPECT_EQ(InstalledDestination(S("/x/"), "SETUP.DLL").carpeta, S("/x/Comp/"));
-  EXPECT_FALSE(InstalledDestination(S("/x/"), "SETUP.DLL").programa);
-  EXPECT_EQ(InstalledDestination(S("/x/"), "EXE").carpeta, S("/x/Comp/"));
+  EXPECT_EQ(InstalledDestinationOf(S("/x/"), "A.B.EXE").carpeta, S("/x/"));
+  EXPECT_EQ(InstalledDestinationOf(S("/x/"), "SETUP.DLL").carpeta, S("/x/Comp/"));
+  EXPECT_FALSE(InstalledDestinationOf(S("/x/"), "SETUP.DLL").programa);
+  EXPECT_EQ(InstalledDestinationOf(S("/x/"), "EXE").carpeta, S("/x/Comp/"));
 }
 
 }  // namespace

@@ -82,15 +82,15 @@ TEST(PlaceFile, EachFailureSaysWhatItLeft) {
     const PlacementOutcome placed =
         PlaceFile(path, {bytes}, {.date = c.date, .read_only = true}, files);
     EXPECT_FALSE(placed) << c.name;
-    EXPECT_EQ(placed.written, c.written) << c.name;
+    EXPECT_EQ(static_cast<bool>(placed.written), c.written) << c.name;
     EXPECT_EQ(placed.fresh, c.fresh) << c.name;
     EXPECT_EQ(placed.dated, c.dated) << c.name;
     EXPECT_EQ(testing::ReadFile(path), c.written ? bytes : previous) << c.name;
     if (c.written) {
       EXPECT_TRUE(ReadOnly(path)) << c.name << ": marked even when its checks fail";
     } else {
-      EXPECT_EQ(placed.error_kind, "EInOutError") << c.name;
-      EXPECT_FALSE(placed.reason.empty()) << c.name;
+      EXPECT_EQ(placed.written.Kind(), "EInOutError") << c.name;
+      EXPECT_FALSE(placed.written.Reason().empty()) << c.name;
     }
     EXPECT_EQ(platform::ListFolder(dir.Path().string(), "*.*").size(), 1u)
         << c.name << ": no temporary left";

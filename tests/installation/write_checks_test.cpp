@@ -32,16 +32,17 @@ TEST(ArchivoRecienGrabado, ThirtyWholeMinutesEitherWay) {
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(platform::SetLastWriteTime(path, platform::CurrentFloatDate() + c.offset));
-    EXPECT_EQ(ArchivoRecienGrabado(path), c.fresh) << c.offset / kMinute << " minutes";
+    EXPECT_EQ(ArchivoRecienGrabado(path, platform::RealFileSystem()), c.fresh)
+        << c.offset / kMinute << " minutes";
   }
-  EXPECT_FALSE(ArchivoRecienGrabado(dir.File("missing.cds")));
+  EXPECT_FALSE(ArchivoRecienGrabado(dir.File("missing.cds"), platform::RealFileSystem()));
 }
 
 TEST(PuedeGrabarEnCarpeta, ProbesAndLeavesNothing) {
   testing::TempDir dir;
-  EXPECT_TRUE(PuedeGrabarEnCarpeta(dir.Path().string()));
+  EXPECT_TRUE(PuedeGrabarEnCarpeta(dir.Path().string(), platform::RealFileSystem()));
   EXPECT_TRUE(platform::ListFolder(dir.Path().string(), "*.*").empty());
-  EXPECT_FALSE(PuedeGrabarEnCarpeta(dir.File("missing")));
+  EXPECT_FALSE(PuedeGrabarEnCarpeta(dir.File("missing"), platform::RealFileSystem()));
 }
 
 TEST(PuedeGrabarEnCarpeta, AFolderTheProbeRefusesFails) {

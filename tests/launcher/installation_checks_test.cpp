@@ -36,7 +36,7 @@ TEST_F(InstallationFolder, SubfoldersAreListedDepthFirstWithoutTheSkippedOnes) {
   std::ofstream(Path("file.txt")) << "x";
 
   TCarpetas carpetas;
-  ListarSubcarpetas(Path(), carpetas);
+  ListarSubcarpetas(Path(), carpetas, platform::RealFileSystem());
   ASSERT_EQ(carpetas.size(), 3u);
   // Directory order is the file system's; each folder is followed by its own subfolders.
   const auto at = [&](const std::string& p) {
@@ -53,12 +53,12 @@ TEST_F(InstallationFolder, TheProbeLeavesNothingAndALeftoverDoesNotStopIt) {
   Folder("Comp");
   Folder("Comp/Deep");
   std::ofstream(Path("Comp/Deep/ChecK.TMP")) << "";
-  std::string failed;
-  EXPECT_TRUE(VerificarPermisoEscritura(Path(), &failed)) << failed;
+  const platform::Outcome probed = VerificarPermisoEscritura(Path(), platform::RealFileSystem());
+  EXPECT_TRUE(probed) << probed.Described();
   EXPECT_EQ(platform::ListFolder(Path("Comp/Deep") + "/", "*.*").size(), 1u)
       << "only the leftover is there";
-  EXPECT_TRUE(PuedeCrearArchivo(Path("Comp")));
-  EXPECT_FALSE(PuedeCrearArchivo(Path("Missing")));
+  EXPECT_TRUE(PuedeCrearArchivo(Path("Comp"), platform::RealFileSystem()));
+  EXPECT_FALSE(PuedeCrearArchivo(Path("Missing"), platform::RealFileSystem()));
 }
 
 TEST_F(InstallationFolder, TheProbeGoesThroughTheFileSeam) {
@@ -66,8 +66,9 @@ TEST_F(InstallationFolder, TheProbeGoesThroughTheFileSeam) {
   Folder("Work1");
   testing::FaultyFileSystem files;
   files.FailFrom(testing::FaultyFileSystem::Call::kProbeFile, 2);  // the first subfolder
-  std::string failed;
-  EXPECT_FALSE(VerificarPermisoEscritura(Path(), &failed, files));
+  const platform::Outcome probed = VerificarPermisoEscritura(Path(), files);
+  EXPECT_FALSE(probed);
+  const std::string& failed = probed.Subject();
   EXPECT_NE(failed, Path()) << "the folder itself passed";
   EXPECT_TRUE(failed == Path("Comp") || failed == Path("Work1")) << failed;
   EXPECT_EQ(files.Calls(testing::FaultyFileSystem::Call::kProbeFile), 2);
@@ -88,20 +89,22 @@ TEST(OtraCopiaEnEjecucion, AnotherLauncherAnswersAtOnceAndTheApplicationIsAwaite
       {"application keeps running", 1, 99, true, 5},
   };
   for (const Case& c : cases) {
-    int looks = 0;
-    int sleeps = 0;
-    const ProcessCheck check = [&](std::string_view name, std::uint8_t n) {
-      if (name == kNombreLauncher) return c.launchers >= n;
-      return looks++ < c.application_looks;
-    };
-    EXPECT_EQ(OtraCopiaEnEjecucion(check,
-                                   [&](int ms) {
-                                     EXPECT_EQ(ms, 400);
-                                     ++sleeps;
-                                   }),
-              c.copy_runs)
-        << c.name;
-    EXPECT_EQ(sleeps, c.sleeps) << c.name;
+    struct Played : RunningCopies {
+      const Case& c;
+      int looks = 0;
+      int sleeps = 0;
+      explicit Played(const Case& played) : c(played) {}
+      bool Running(std::string_view name, std::uint8_t n) override {
+        if (name == kNombreLauncher) return c.launchers >= n;
+        return looks++ < c.application_looks;
+      }
+      void Pause(int ms) override {
+        EXPECT_EQ(ms, 400);
+        ++sleeps;
+      }
+    } copias(c);
+    EXPECT_EQ(OtraCopiaEnEjecucion(copias), c.copy_runs) << c.name;
+    EXPECT_EQ(copias.sleeps, c.sleeps) << c.name;
   }
 }
 
@@ -119,16 +122,22 @@ TEST(ProcesoEnEjecucion, FindsRealProcessesByNameWhateverTheCase) {
   {
     testing::BackgroundProcess second(std::vector<std::string>{launcher, "10000"});
     EXPECT_TRUE(ProcesoEnEjecucion(kNombreLauncher, 2));
-    EXPECT_TRUE(OtraCopiaEnEjecucion());
+    EXPECT_TRUE(OtraCopiaEnEjecucion(RealRunningCopies()));
   }
   // The main application exits on its own during the wait: the start-up goes on.
   testing::BackgroundProcess app(std::vector<std::string>{application, "600"});
   EXPECT_TRUE(ProcesoEnEjecucion(kNombreAplicacion, 1));
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(OtraCopiaEnEjecucion([&](std::string_view name, std::uint8_t n) {
-    app.ReapIfExited();  // as its parent would
-    return ProcesoEnEjecucion(name, n);
-  }));
+  struct Reaping : RunningCopies {
+    testing::BackgroundProcess& app;
+    explicit Reaping(testing::BackgroundProcess& process) : app(process) {}
+    bool Running(std::string_view name, std::uint8_t n) override {
+      app.ReapIfExited();  // as its parent would
+      return ProcesoEnEjecucion(name, n);
+    }
+    void Pause(int ms) override { RealRunningCopies().Pause(ms); }
+  } copias(app);
+  EXPECT_FALSE(OtraCopiaEnEjecucion(copias));
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
 }
 

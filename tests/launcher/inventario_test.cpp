@@ -38,7 +38,8 @@ TipoArregloByte Decompressed(TipoArregloByte compressed) {
 }
 
 TEST_F(InventoryFolder, EmptyInstallationGivesEmptyLists) {
-  const Inventario inventario = ConstruirInventario(ListarInventario(Ruta()));
+  const Inventario inventario =
+      ConstruirInventario(ListarInventario(Ruta(), platform::RealFileSystem()));
   EXPECT_EQ(BytesToHex(Decompressed(inventario.ArregloInventario)), "01 00");
   EXPECT_EQ(BytesToHex(Decompressed(inventario.ArregloArchivosCDS)), "01 00");
   EXPECT_TRUE(inventario.ArregloArchivosLocales.empty());
@@ -70,7 +71,7 @@ TEST_F(InventoryFolder, ListsTheElevenPatternsInOrderThenTheDatasets) {
   File("ArchivosCDS/Paises.cds");
   File("ArchivosCDS/notes.txt");
 
-  const ListadoInventario listado = ListarInventario(Ruta());
+  const ListadoInventario listado = ListarInventario(Ruta(), platform::RealFileSystem());
   std::vector<std::string> names;
   for (const ArchivoLocal& a : listado.programas) names.push_back(a.nombre);
   EXPECT_EQ(names, (std::vector<std::string>{"LauncherXamuWEB.exe", "xamu.dll", "Grid.OCX",

@@ -91,6 +91,10 @@ class ColocarPrograma_ : public ::testing::Test {
     ArregloAStream(stream, ComprimirArreglo(MemoryStream(bytes)));
     return stream;
   }
+  platform::Outcome Colocar(MemoryStream& buffer, const TipoSyncPrograma& programa) {
+    return ColocarPrograma(buffer, programa, DownloadDestinationOf(ruta_, programa.Archivo),
+                           platform::RealFileSystem());
+  }
   testing::TempDir dir_;
   std::string ruta_;
   const double fecha_ = platform::LocalToFloatDate({2024, 5, 6, 7, 8, 10});
@@ -99,7 +103,7 @@ class ColocarPrograma_ : public ::testing::Test {
 TEST_F(ColocarPrograma_, PlacesTheFileDecompressedReadOnlyWithTheServersDate) {
   const TipoArregloByte contenido = {'M', 'Z', 1, 2, 3};
   MemoryStream buffer = Compressed(contenido);
-  ASSERT_TRUE(ColocarPrograma(buffer, {"SETUP.DLL", fecha_}, ruta_));
+  ASSERT_TRUE(Colocar(buffer, {"SETUP.DLL", fecha_}));
   const std::string path = ruta_ + "Comp/SETUP.DLL";
   EXPECT_EQ(testing::ReadFile(path), contenido);
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
@@ -107,41 +111,40 @@ TEST_F(ColocarPrograma_, PlacesTheFileDecompressedReadOnlyWithTheServersDate) {
 
   // Placed again over the read-only file; a RES file as it arrived.
   MemoryStream again = Compressed({9});
-  ASSERT_TRUE(ColocarPrograma(again, {"SETUP.DLL", fecha_}, ruta_));
+  ASSERT_TRUE(Colocar(again, {"SETUP.DLL", fecha_}));
   EXPECT_EQ(testing::ReadFile(path), TipoArregloByte{9});
   MemoryStream res(TipoArregloByte{'R', 'E', 'S'});
-  ASSERT_TRUE(ColocarPrograma(res, {"ICONOS.RES", fecha_}, ruta_));
+  ASSERT_TRUE(Colocar(res, {"ICONOS.RES", fecha_}));
   EXPECT_EQ(testing::ReadFile(ruta_ + "Comp/ICONOS.RES"), (TipoArregloByte{'R', 'E', 'S'}));
 }
 
 TEST_F(ColocarPrograma_, RefusesANameThatLeavesItsFolderAndReportsDataThatDoesNotDecompress) {
   MemoryStream buffer = Compressed({1});
-  const ColocacionPrograma fuera = ColocarPrograma(buffer, {"../FUERA.DLL", fecha_}, ruta_);
+  const platform::Outcome fuera = Colocar(buffer, {"../FUERA.DLL", fecha_});
   EXPECT_FALSE(fuera);
-  EXPECT_EQ(fuera.error_kind, "") << "a check, not an error";
+  EXPECT_EQ(fuera.Kind(), "") << "a check, not an error";
   EXPECT_FALSE(fs::exists(dir_.Path() / "FUERA.DLL"));
   MemoryStream basura(TipoArregloByte{'7', 'z', 0xBC, 0xAF, 0x27, 0x1C, 0, 4, 1, 2, 3});
-  const ColocacionPrograma roto = ColocarPrograma(basura, {"SETUP.DLL", fecha_}, ruta_);
+  const platform::Outcome roto = Colocar(basura, {"SETUP.DLL", fecha_});
   EXPECT_FALSE(roto);
-  EXPECT_EQ(roto.error_kind, "ESevenZipError");
-  EXPECT_FALSE(roto.error_message.empty());
+  EXPECT_EQ(roto.Kind(), "ESevenZipError");
+  EXPECT_FALSE(roto.Reason().empty());
   EXPECT_FALSE(fs::exists(ruta_ + "Comp/SETUP.DLL")) << "nothing half-written";
 }
 
 TEST_F(ColocarPrograma_, AFileThatCannotBeWrittenIsAnErrorWithItsReason) {
   fs::remove(dir_.Path() / "Comp");  // the destination folder is gone
   MemoryStream buffer = Compressed({1});
-  const ColocacionPrograma colocado = ColocarPrograma(buffer, {"SETUP.DLL", fecha_}, ruta_);
+  const platform::Outcome colocado = Colocar(buffer, {"SETUP.DLL", fecha_});
   EXPECT_FALSE(colocado);
-  EXPECT_EQ(colocado.error_kind, "EInOutError");
-  EXPECT_FALSE(colocado.error_message.empty());
+  EXPECT_EQ(colocado.Kind(), "EInOutError");
+  EXPECT_FALSE(colocado.Reason().empty());
 }
 
 TEST_F(ColocarPrograma_, ADateTheFileCannotKeepIsNotInPlace) {
   MemoryStream buffer = Compressed({1});
   // Before 1980 the file system's DOS form cannot hold the date.
-  EXPECT_FALSE(
-      ColocarPrograma(buffer, {"SETUP.DLL", platform::LocalToFloatDate({1975, 1, 1})}, ruta_));
+  EXPECT_FALSE(Colocar(buffer, {"SETUP.DLL", platform::LocalToFloatDate({1975, 1, 1})}));
 }
 
 TEST(CargarXamu, AMissingMainApplicationOrAFailedStartIsSaid) {
@@ -151,7 +154,7 @@ TEST(CargarXamu, AMissingMainApplicationOrAFailedStartIsSaid) {
   CargarMensajes(estado.Mensajes, kIdiomaIngles);
   testing::RecordingUi ui;
   // Missing: notice 156 with the file's path on a line of its own.
-  EXPECT_FALSE(CargarXamu(estado, 1, ui));
+  EXPECT_FALSE(CargarXamu(estado, 1, ui, platform::RealFileSystem()));
   EXPECT_TRUE(estado.Sincronizacion.FinalizarLanzador);
   ASSERT_EQ(ui.avisos.size(), 1u);
   EXPECT_EQ(ui.avisos[0].CodigoError, kCodigoNoHallaPrograma);
@@ -170,7 +173,7 @@ TEST(CargarXamu, AMissingMainApplicationOrAFailedStartIsSaid) {
     ui.avisos.clear();
     estado.Sincronizacion.FinalizarLanzador = false;
     estado.Sincronizacion.Status = 9;
-    EXPECT_FALSE(CargarXamu(estado, 1, ui));
+    EXPECT_FALSE(CargarXamu(estado, 1, ui, platform::RealFileSystem()));
     ASSERT_EQ(ui.avisos.size(), 1u);
     EXPECT_EQ(ui.avisos[0].CodigoError, kCodigoNoHallaPrograma);
     EXPECT_EQ(ui.avisos[0].Status, 0);
@@ -187,7 +190,7 @@ TEST(CargarXamu, AMissingMainApplicationOrAFailedStartIsSaid) {
   const testing::ScopedEnvironment no_wine({{"PATH", "/nowhere"}, {"XAMU_WINE", nullptr}});
   std::ofstream(dir.Path() / "XamuWEB.exe", std::ios::binary) << "MZ\x90";
   ui.avisos.clear();
-  EXPECT_FALSE(CargarXamu(estado, 1, ui));
+  EXPECT_FALSE(CargarXamu(estado, 1, ui, platform::RealFileSystem()));
   ASSERT_EQ(ui.avisos.size(), 1u);
   EXPECT_EQ(DescripcionAviso(estado.Mensajes, ui.avisos[0]),
             "Can not find file XamuWEB.exe\nContact your local dealer (2)");

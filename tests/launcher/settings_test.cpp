@@ -99,7 +99,8 @@ class SettingsFolder : public ::testing::Test {
 
 TEST_F(SettingsFolder, MissingFileGivesEveryDefault) {
   std::string asked;
-  const LauncherSettings s = LeerConfiguracion(Ruta(), Sistema({true, "PROXY1", "8080"}, &asked));
+  const LauncherSettings s = LeerConfiguracion(Ruta(), Sistema({true, "PROXY1", "8080"}, &asked),
+                                               platform::RealFileSystem());
   EXPECT_EQ(s.service.URLServ, kURLServPredeterminado);
   EXPECT_EQ(asked, kURLServPredeterminado) << "the system proxy is the service's";
   EXPECT_EQ(s.service.URLServ.back() != '/', true);
@@ -118,7 +119,8 @@ TEST_F(SettingsFolder, URLServLosesTheSlashesItEndsWith) {
   for (const char* typed : {"http://127.0.0.1:9000/", "http://127.0.0.1:9000//"}) {
     WriteText(Ruta() + "XAMUwebIP.ini", std::string("[XAMUWIN]\r\nURLServ=") + typed + "\r\n");
     std::string asked;
-    const LauncherSettings s = LeerConfiguracion(Ruta(), Sistema({}, &asked));
+    const LauncherSettings s =
+        LeerConfiguracion(Ruta(), Sistema({}, &asked), platform::RealFileSystem());
     EXPECT_EQ(s.service.URLServ, "http://127.0.0.1:9000") << typed;
     EXPECT_EQ(asked, "http://127.0.0.1:9000") << typed;
   }
@@ -130,7 +132,8 @@ TEST_F(SettingsFolder, KeysOverrideDefaultsAndEmptyKeysOverrideWithEmpty) {
             "BloqueDeDatosStatus=1\r\nBloqueDeDatosValor=100\r\nPasswordProxy=" +
                 EncodePasswordProxy(u"se\u00F1a") + "\r\n");
   std::string asked;
-  const LauncherSettings s = LeerConfiguracion(Ruta(), Sistema({true, "PROXY1", "8080"}, &asked));
+  const LauncherSettings s = LeerConfiguracion(Ruta(), Sistema({true, "PROXY1", "8080"}, &asked),
+                                               platform::RealFileSystem());
   EXPECT_EQ(s.service.URLServ, "http://127.0.0.1:9000");
   EXPECT_EQ(asked, "http://127.0.0.1:9000") << "asked for the address the settings name";
   EXPECT_EQ(s.service.UserProxy, "juan");
@@ -147,7 +150,8 @@ TEST_F(SettingsFolder, MalformedPasswordIsAnError) {
   for (const char* stored : {"12x", "255255255", "055122188175"}) {
     WriteText(Ruta() + kArchivoConfiguracion,
               std::string("[XAMUWIN]\nPasswordProxy=") + stored + "\n");
-    EXPECT_THROW(LeerConfiguracion(Ruta(), Sistema({})), Error) << stored;
+    EXPECT_THROW(LeerConfiguracion(Ruta(), Sistema({}), platform::RealFileSystem()), Error)
+        << stored;
   }
 }
 
@@ -155,32 +159,36 @@ TEST_F(SettingsFolder, RestoresTheSettingsFileFromComp) {
   ASSERT_TRUE(platform::CreateFolder(Ruta() + "comp"));
   WriteText(Ruta() + "comp/XAMUWEBIP.INI", "[XAMUWIN]\nURLServ=http://restored\n");
   ASSERT_TRUE(platform::SetReadOnlyAttribute(Ruta() + "comp/XAMUWEBIP.INI"));
-  RestaurarConfiguracion(Ruta());
-  EXPECT_EQ(LeerConfiguracion(Ruta(), Sistema({})).service.URLServ, "http://restored");
+  RestaurarConfiguracion(Ruta(), platform::RealFileSystem());
+  EXPECT_EQ(LeerConfiguracion(Ruta(), Sistema({}), platform::RealFileSystem()).service.URLServ,
+            "http://restored");
   EXPECT_FALSE(platform::GetFileAttributes(Ruta() + "comp/XAMUWEBIP.INI")->read_only)
       << "the source is set to normal first";
 
   WriteText(Ruta() + "comp/XAMUWEBIP.INI", "[XAMUWIN]\nURLServ=http://newer\n");
-  RestaurarConfiguracion(Ruta());
-  EXPECT_EQ(LeerConfiguracion(Ruta(), Sistema({})).service.URLServ, "http://restored")
+  RestaurarConfiguracion(Ruta(), platform::RealFileSystem());
+  EXPECT_EQ(LeerConfiguracion(Ruta(), Sistema({}), platform::RealFileSystem()).service.URLServ,
+            "http://restored")
       << "an existing file stays";
 }
 
 TEST_F(SettingsFolder, IdiomaFromXamuWinIniElseFromTheUserLanguage) {
-  EXPECT_EQ(LeerIdioma(Ruta(), 0x080A), 1);
-  EXPECT_EQ(LeerIdioma(Ruta(), 0x0C0A), 1);
-  EXPECT_EQ(LeerIdioma(Ruta(), 0x040C), 2);
-  EXPECT_EQ(LeerIdioma(Ruta(), 0x0409), 2);
+  EXPECT_EQ(LeerIdioma(Ruta(), 0x080A, platform::RealFileSystem()), 1);
+  EXPECT_EQ(LeerIdioma(Ruta(), 0x0C0A, platform::RealFileSystem()), 1);
+  EXPECT_EQ(LeerIdioma(Ruta(), 0x040C, platform::RealFileSystem()), 2);
+  EXPECT_EQ(LeerIdioma(Ruta(), 0x0409, platform::RealFileSystem()), 2);
   WriteText(Ruta() + kArchivoIdioma, "[XAMUWIN]\nIdioma=257\n");
-  EXPECT_EQ(LeerIdioma(Ruta(), 0x0409), 1) << "low 8 bits of the number";
+  EXPECT_EQ(LeerIdioma(Ruta(), 0x0409, platform::RealFileSystem()), 1)
+      << "low 8 bits of the number";
   WriteText(Ruta() + kArchivoIdioma, "[XAMUWIN]\n");
-  EXPECT_EQ(LeerIdioma(Ruta(), 0x080A), 2) << "the file's default, not the user language";
+  EXPECT_EQ(LeerIdioma(Ruta(), 0x080A, platform::RealFileSystem()), 2)
+      << "the file's default, not the user language";
 }
 
 TEST_F(SettingsFolder, ControlFileGivesThePathAsWrittenAndTheIdentity) {
-  EXPECT_FALSE(LeerArchivoControl(Ruta() + "eXamu.ini").has_value());
+  EXPECT_FALSE(LeerArchivoControl(Ruta() + "eXamu.ini", platform::RealFileSystem()).has_value());
   WriteText(Ruta() + "eXamu.ini", "[CONTROL]\nRutaAplicacion=/opt/xamu\nIDUsuarioInterno=7\n");
-  const auto control = LeerArchivoControl(Ruta() + "eXamu.ini");
+  const auto control = LeerArchivoControl(Ruta() + "eXamu.ini", platform::RealFileSystem());
   ASSERT_TRUE(control.has_value());
   EXPECT_EQ(control->RutaAplicacion, "/opt/xamu");
   EXPECT_EQ(control->IDClienteInterno, -1) << "a missing key gives -1";
@@ -192,11 +200,14 @@ TEST_F(SettingsFolder, TipoComunicacionChangesOnlyItsOwnLine) {
       "; Xamu settings\r\n[XAMUWIN]\r\nURLServ=http://a\r\nTipoComunicacion=0\r\n"
       "Unknown=keep me\r\n\r\n[Other]\r\nTipoComunicacion=9\r\n";
   WriteText(Ruta() + kArchivoConfiguracion, before);
-  GrabarTipoComunicacion(Ruta(), 1);
+  GrabarTipoComunicacion(Ruta(), 1, platform::RealFileSystem());
   std::string expected = before;
   expected.replace(expected.find("TipoComunicacion=0"), 18, "TipoComunicacion=1");
-  EXPECT_EQ(platform::IniFile::Load(Ruta() + kArchivoConfiguracion).Text(), expected);
-  EXPECT_THROW(GrabarTipoComunicacion(Ruta() + "missing/", 1), EInOutError);
+  EXPECT_EQ(
+      platform::IniFile::Load(Ruta() + kArchivoConfiguracion, platform::RealFileSystem()).Text(),
+      expected);
+  EXPECT_THROW(GrabarTipoComunicacion(Ruta() + "missing/", 1, platform::RealFileSystem()),
+               EInOutError);
 }
 
 }  // namespace

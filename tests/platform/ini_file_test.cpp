@@ -103,7 +103,7 @@ TEST(IniFile, ReadsAndWritesEachEncodingAsTheProfileFunctionsTellThem) {
     const std::string path = dir.File("XAMUwebIP.ini");
     ReplaceFileAtomically(
         path, std::span(reinterpret_cast<const std::uint8_t*>(before.data()), before.size()));
-    WriteIniString(path, "XAMUWIN", "TipoComunicacion", "1");
+    WriteIniString(path, "XAMUWIN", "TipoComunicacion", "1", platform::RealFileSystem());
     const auto after = ReadFileBytes(path);
     ASSERT_TRUE(after) << f.name;
     EXPECT_EQ(std::string(after->begin(), after->end()), f.encode(kAccentedAfter))
@@ -123,27 +123,33 @@ TEST(IniFile, AMarkAloneOrAnEmptyFileHoldsNothing) {
 TEST(WriteIniString, ReplacesTheFileAndKeepsItsPermissions) {
   testing::TempDir dir;
   const std::string path = dir.File("XAMUwebIP.ini");
-  WriteIniString(path, "XAMUWIN", "TipoComunicacion", "0");
-  EXPECT_EQ(IniFile::Load(path).Text(), "[XAMUWIN]\r\nTipoComunicacion=0\r\n");
+  WriteIniString(path, "XAMUWIN", "TipoComunicacion", "0", platform::RealFileSystem());
+  EXPECT_EQ(IniFile::Load(path, platform::RealFileSystem()).Text(),
+            "[XAMUWIN]\r\nTipoComunicacion=0\r\n");
   ASSERT_TRUE(SetReadOnlyAttribute(path));
-  WriteIniString(dir.File("xamuwebip.INI"), "XAMUWIN", "TipoComunicacion", "1");
-  EXPECT_EQ(IniFile::Load(path).Text(), "[XAMUWIN]\r\nTipoComunicacion=1\r\n")
+  WriteIniString(dir.File("xamuwebip.INI"), "XAMUWIN", "TipoComunicacion", "1",
+                 platform::RealFileSystem());
+  EXPECT_EQ(IniFile::Load(path, platform::RealFileSystem()).Text(),
+            "[XAMUWIN]\r\nTipoComunicacion=1\r\n")
       << "the existing file is found whatever the letter case";
   EXPECT_TRUE(GetFileAttributes(path)->read_only);
   EXPECT_EQ(ListFolder(dir.Path().string(), "*.*").size(), 1u) << "no temporary file is left";
-  EXPECT_THROW(WriteIniString(dir.File("missing/x.ini"), "A", "b", "c"), EInOutError);
+  EXPECT_THROW(WriteIniString(dir.File("missing/x.ini"), "A", "b", "c", platform::RealFileSystem()),
+               EInOutError);
 }
 
 TEST(WriteIniString, AFileThatCannotBeReadIsNotReplacedByOneKey) {
   testing::TempDir dir;
   const std::string path = dir.File("XAMUwebIP.ini");
   const std::string settings = "[XAMUWIN]\r\nURLServ=http://servicios.example\r\n";
-  WriteIniString(path, "XAMUWIN", "URLServ", "http://servicios.example");
-  ASSERT_EQ(IniFile::Load(path).Text(), settings);
+  WriteIniString(path, "XAMUWIN", "URLServ", "http://servicios.example",
+                 platform::RealFileSystem());
+  ASSERT_EQ(IniFile::Load(path, platform::RealFileSystem()).Text(), settings);
   testing::FaultyFileSystem files;
   files.FailFrom(testing::FaultyFileSystem::Call::kReadFile, 1);
   EXPECT_THROW(WriteIniString(path, "XAMUWIN", "TipoComunicacion", "1", files), EInOutError);
-  EXPECT_EQ(IniFile::Load(path).Text(), settings) << "every setting kept";
+  EXPECT_EQ(IniFile::Load(path, platform::RealFileSystem()).Text(), settings)
+      << "every setting kept";
 }
 
 }  // namespace

@@ -75,6 +75,9 @@ class FaultyFileSystem : public platform::FileSystem {
                              bool executable) override;
   std::optional<double> LastWriteTime(const std::string& path) override;
   platform::Outcome SetLastWriteTime(const std::string& path, double date) override;
+  platform::DriveType GetDriveType(const std::string& path) override {
+    return real_->GetDriveType(path);
+  }
   double CurrentFloatDate() override;
 
  private:

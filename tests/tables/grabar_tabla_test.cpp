@@ -16,6 +16,7 @@
 #include "tables/errors.h"
 #include "tables/logged_insert_table.h"
 #include "tables/packet_values.h"
+#include "ui/codigos.h"
 
 namespace xamu {
 namespace {
@@ -271,14 +272,15 @@ TEST_F(TableFolder, UnwritableTargetsAreCode24) {
     w.WriteListEnd();
   };
   for (const char* name : {"../escape.cds", "sub/x.cds", "..", "", "a\\b.cds", "/etc/x.cds"}) {
-    EXPECT_EQ(Build(70, empty, name), kCodigoTablaNoGrabada) << name;
+    EXPECT_EQ(Build(70, empty, name), kCodigoNoPuedeGrabar) << name;
   }
   EXPECT_FALSE(platform::FileExists(dir_.Path().parent_path().string() + "/escape.cds"));
   EXPECT_TRUE(platform::ListFolder(dir_.Path().string(), "*.*").empty());
 
   std::int16_t code = 0;
   MemoryStream stream = Stream(empty);
-  GrabarTablaCDS(70, dir_.File("missing-folder"), "x.cds", stream, code);
+  GrabarTablaCDS(70, dir_.File("missing-folder"), "x.cds", stream, code,
+                 platform::RealFileSystem());
   EXPECT_EQ(code, 24);
 }
 
@@ -307,7 +309,7 @@ TEST_F(TableFolder, FailuresOfTheDiskAreCode24) {
     platform::ReplaceFileAtomically(dir_.File("tabla.cds"), previous);
     files_ = testing::FaultyFileSystem();
     c.fault(files_);
-    EXPECT_EQ(Build(70, empty), kCodigoTablaNoGrabada) << c.name;
+    EXPECT_EQ(Build(70, empty), kCodigoNoPuedeGrabar) << c.name;
     EXPECT_EQ(platform::ReadFileBytes(dir_.File("tabla.cds")) == previous, c.previous_kept)
         << c.name;
   }

@@ -28,8 +28,10 @@ struct BuildRun {
 
 BuildRun Build(std::int16_t id, MemoryStream& input, const testing::TempDir& dir) {
   BuildRun run;
-  run.peak =
-      PeakMemoryOf([&] { GrabarTablaCDS(id, dir.Path().string(), "tabla.cds", input, run.code); });
+  run.peak = PeakMemoryOf([&] {
+    GrabarTablaCDS(id, dir.Path().string(), "tabla.cds", input, run.code,
+                   platform::RealFileSystem());
+  });
   return run;
 }
 

@@ -320,7 +320,8 @@ TEST_F(XamuService, EveryTableOfTheCatalogueBuildsItsDatasetFile) {
     EXPECT_EQ(e.Longitud, static_cast<std::int32_t>(e.Datos.size()));
     MemoryStream datos = DecompressedStream(e.Datos);
     std::int16_t codigo = 0;
-    GrabarTablaCDS(e.IDObjeto, tables.Path().string(), e.Nombre, datos, codigo);
+    GrabarTablaCDS(e.IDObjeto, tables.Path().string(), e.Nombre, datos, codigo,
+                   platform::RealFileSystem());
     ASSERT_EQ(codigo, 0);
     const DataPacket packet = ReadDataPacket(ReadBytes(tables.Path() / e.Nombre));
     EXPECT_GT(packet.RowCount(), 0u);

@@ -8,7 +8,8 @@ namespace xamu::servicio {
 
 Fallas LeerFallas(const std::filesystem::path& archivo, std::string_view seccion,
                   std::string_view propia) {
-  const platform::IniFile ini = platform::IniFile::Load(archivo.string());
+  const platform::IniFile ini =
+      platform::IniFile::Load(archivo.string(), platform::RealFileSystem());
   const auto texto = [&](std::string_view clave) {
     auto valor = propia.empty() ? std::nullopt : ini.ReadString(propia, clave);
     if (!valor) valor = ini.ReadString(seccion, clave);

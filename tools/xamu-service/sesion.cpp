@@ -24,7 +24,7 @@ class Lector {
  public:
   Lector(const std::filesystem::path& archivo) : nombre_(archivo.string()) {
     if (!platform::FileExists(nombre_)) throw EContentError(nombre_ + ": missing");
-    ini_ = platform::IniFile::Load(nombre_);
+    ini_ = platform::IniFile::Load(nombre_, platform::RealFileSystem());
   }
 
   std::int32_t Numero(const char* seccion, const char* clave, std::int32_t min, std::int32_t max,

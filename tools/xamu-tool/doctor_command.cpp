@@ -89,7 +89,7 @@ void CheckWebServer(Checks& checks, const LauncherSettings& settings) {
   try {
     DescargarDirecto(url, settings.service, body, {});
     checks.Report(Result::kWarning, "web server", "GET " + url + " found a file");
-  } catch (const EDescargaDirecta& e) {
+  } catch (const EIdHTTPProtocolException& e) {
     const std::string text = e.what();
     if (text.starts_with("HTTP/1.1 ")) {
       checks.Report(Result::kOk, "web server", "GET " + url + " answered " + text.substr(9));
@@ -109,14 +109,14 @@ void CheckWebServer(Checks& checks, const LauncherSettings& settings) {
 // (the folder and the four it writes in, each as it probes them). A folder that is missing is
 // made by the synchronization, if its parent can be written.
 void CheckWriteAccess(Checks& checks, const std::string& folder, const std::string& ruta) {
-  std::string start_refused;
-  const bool start = VerificarPermisoEscritura(folder, &start_refused);
+  const platform::Outcome start = VerificarPermisoEscritura(folder, platform::RealFileSystem());
   std::vector<std::string> refused;
-  if (!start) refused.push_back(start_refused);
+  if (!start) refused.push_back(start.Subject());
   for (const std::string& carpeta : {ruta, ruta + kCarpetaArchivosCDS, ruta + kCarpetaTemporales,
                                      ruta + kCarpetaWork1, ruta + kCarpetaComp}) {
     std::error_code error;
-    if (std::filesystem::exists(carpeta, error) && !PuedeGrabarEnCarpeta(carpeta) &&
+    if (std::filesystem::exists(carpeta, error) &&
+        !PuedeGrabarEnCarpeta(carpeta, platform::RealFileSystem()) &&
         std::find(refused.begin(), refused.end(), carpeta) == refused.end()) {
       refused.push_back(carpeta);
     }
@@ -149,7 +149,8 @@ void CheckWriteAccess(Checks& checks, const std::string& folder, const std::stri
 void CheckControlSettings(Checks& checks, const std::string& ruta) {
   constexpr const char* kCheck = "control settings";
   const std::string path = platform::ControlIniPath();
-  const std::optional<ArchivoControl> control = LeerArchivoControl(path);
+  const std::optional<ArchivoControl> control =
+      LeerArchivoControl(path, platform::RealFileSystem());
   if (!control) {
     checks.Report(Result::kOk, kCheck, "no " + path + ": the launcher works on its own folder");
     return;
@@ -291,7 +292,7 @@ void Doctor(const std::string& folder) {
   std::string settings_error;
   const SettingsSources sources = FindSettingsSources(ruta);
   try {
-    settings = LeerConfiguracion(ruta, ask);
+    settings = LeerConfiguracion(ruta, ask, platform::RealFileSystem());
   } catch (const Error& e) {
     settings_error = sources.settings_file + ": " + e.Kind() + ": " + e.what();
   }
@@ -337,7 +338,8 @@ void Doctor(const std::string& folder) {
   std::vector<std::string> broken;
   std::vector<DataPacket> packets;
   // The dataset files the launcher lists, and sends the service as its own.
-  const std::vector<std::string> datasets = ListarInventario(ruta).datasets;
+  const std::vector<std::string> datasets =
+      ListarInventario(ruta, platform::RealFileSystem()).datasets;
   for (const std::string& name : datasets) {
     const std::string path = SubfolderPath(ruta, kCarpetaArchivosCDS) + name;
     const std::optional<TipoArregloByte> bytes = platform::ReadFileBytes(path);

@@ -17,7 +17,8 @@ namespace xamu::tool {
 
 void Settings(const std::string& folder, bool show_secrets) {
   const std::string ruta = ApplicationFolder(folder);
-  const LauncherSettings s = LeerConfiguracion(ruta, ProxySistemaDelEscritorio);
+  const LauncherSettings s =
+      LeerConfiguracion(ruta, ProxySistemaDelEscritorio, platform::RealFileSystem());
   const SettingsSources sources = FindSettingsSources(ruta);
   // Comment lines around the Name=value lines, which keep their form.
   std::printf("# %s: %s\n# %s: %s\n", sources.settings_file.c_str(),
@@ -32,7 +33,7 @@ void Settings(const std::string& folder, bool show_secrets) {
       s.service.URLServ.c_str(), s.service.UserProxy.c_str(), password.c_str(),
       s.service.Proxy.c_str(), s.service.PortProxy.c_str(), s.service.ProxySistema ? 1 : 0,
       s.BloqueDeDatosStatus ? 1 : 0, s.BloqueDeDatosValor,
-      LeerIdioma(ruta, platform::UserDefaultLangId()));
+      LeerIdioma(ruta, platform::UserDefaultLangId(), platform::RealFileSystem()));
   std::printf("# defaults: %s\n", Listed(sources.defaults).c_str());
 }
 
@@ -70,7 +71,8 @@ void Log(std::size_t lines) {
 }
 
 void Inventory(const Arguments& args) {
-  const ListadoInventario listado = ListarInventario(ApplicationFolder(args[0]));
+  const ListadoInventario listado =
+      ListarInventario(ApplicationFolder(args[0]), platform::RealFileSystem());
   for (const ArchivoLocal& archivo : listado.programas) {
     std::printf("%s\t%08X\t%s\n", archivo.nombre.c_str(), archivo.fecha_dos,
                 IsoDate(platform::DosDateTimeToFloatDate(archivo.fecha_dos)).c_str());
@@ -79,11 +81,11 @@ void Inventory(const Arguments& args) {
 }
 
 void Probe(const Arguments& args) {
-  std::string failed;
-  if (VerificarPermisoEscritura(args[0], &failed)) {
+  const platform::Outcome probed = VerificarPermisoEscritura(args[0], platform::RealFileSystem());
+  if (probed) {
     std::printf("writable\n");
   } else {
-    std::printf("not writable: %s\n", failed.c_str());
+    std::printf("not writable: %s\n", probed.Subject().c_str());
   }
 }
 

@@ -12,7 +12,8 @@ SettingsSources FindSettingsSources(const std::string& ruta) {
   s.settings_found = platform::FileExists(s.settings_file);
   s.language_file = ruta + kArchivoIdioma;
   s.language_found = platform::FileExists(s.language_file);
-  const platform::IniFile ini = platform::IniFile::Load(s.settings_file);
+  const platform::IniFile ini =
+      platform::IniFile::Load(s.settings_file, platform::RealFileSystem());
   const auto text = [&](const char* key, const char* origin = nullptr) {
     if (!ini.ReadString(kSeccionXamuWin, key)) {
       s.defaults.push_back(origin ? std::string(key) + " (" + origin + ")" : key);
@@ -30,7 +31,8 @@ SettingsSources FindSettingsSources(const std::string& ruta) {
   text("PortProxy", "the system proxy's");
   number("BloqueDeDatosStatus");
   number("BloqueDeDatosValor");
-  const platform::IniFile idioma = platform::IniFile::Load(s.language_file);
+  const platform::IniFile idioma =
+      platform::IniFile::Load(s.language_file, platform::RealFileSystem());
   if (!s.language_found) {
     s.defaults.push_back("Idioma (the user's language)");
   } else {

@@ -30,22 +30,23 @@ void Sync(const std::string& folder, const std::string& cliente_text,
   const auto usuario = static_cast<std::int16_t>(ParseInteger(usuario_text, kMin, kMax));
 
   // The installation read as a start of the launcher reads it, the session's identity given.
+  platform::FileSystem& archivos = platform::RealFileSystem();
   EstadoLanzador lanzador;
   lanzador.RutaAplicacion = ApplicationFolder(folder);
-  lanzador.Idioma = LeerIdioma(lanzador.RutaAplicacion, platform::UserDefaultLangId());
-  LeerInstalacion(lanzador);
+  lanzador.Idioma = LeerIdioma(lanzador.RutaAplicacion, platform::UserDefaultLangId(), archivos);
+  LeerInstalacion(lanzador, ProxySistemaDelEscritorio, archivos);
   // As a launcher does once it knows it runs alone.
   if (!ProcesoEnEjecucion(kNombreLauncher, 1) && !ProcesoEnEjecucion(kNombreAplicacion, 1)) {
-    BarrerRestos(lanzador.RutaAplicacion);
+    BarrerRestos(lanzador.RutaAplicacion, archivos);
   }
   lanzador.Sesion.IDCliente = cliente;
   lanzador.Sesion.IDUsuario = usuario;
-  (void)TomarInventario(lanzador);
+  (void)TomarInventario(lanzador, archivos);
   ConsoleUi ui(lanzador.Mensajes);
   EstadoSincronizacion& estado = lanzador.Sincronizacion;
   {
-    const thrdSincronizar hilo(TrabajoDelLanzador(lanzador, ui), lanzador.ArregloArchivosCDS,
-                               estado);
+    const thrdSincronizar hilo(TrabajoDelLanzador(lanzador, ui, archivos),
+                               lanzador.ArregloArchivosCDS, estado);
   }
   std::printf("CodigoError=%d\nTextoError=%s\nFase=%d\nPasoSincronizacion=%s\n",
               int{estado.CodigoError}, WithEscapedLineBreaks(estado.TextoError).c_str(),

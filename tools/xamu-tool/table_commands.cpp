@@ -82,7 +82,7 @@ void CdsBuild(const Arguments& args) {
   const std::string folder = slash == std::string::npos ? "." : out.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? out : out.substr(slash + 1);
   std::int16_t code = 0;
-  GrabarTablaCDS(id, folder, name, stream, code);
+  GrabarTablaCDS(id, folder, name, stream, code, platform::RealFileSystem());
   std::optional<TipoArregloByte> built;
   if (to_output) {
     if (code == 0) built = platform::ReadFileBytes(out);

@@ -2,7 +2,7 @@
 
 #include "launcher/estado_lanzador.h"
 #include "launcher/lanzador.h"
-#include "ui/lanzador_con_ventana.h"
+#include "launcher/lanzador_con_ventana.h"
 #include "ui/qt/frm_autenticacion.h"
 #include "ui/qt/interfaz_qt.h"
 
@@ -14,8 +14,8 @@ Salidas SalidasDelProceso();
 // The launcher on Qt: its window, its queue, its behaviour.
 class LanzadorQt : public LanzadorConVentana<TfrmAutenticacion, ui::InterfazQt> {
  public:
-  explicit LanzadorQt(EstadoLanzador& estado, Salidas salidas = SalidasDelProceso())
-      : LanzadorConVentana(estado, std::move(salidas)) {}
+  LanzadorQt(EstadoLanzador& estado, Salidas salidas, Machine machine)
+      : LanzadorConVentana(estado, std::move(salidas), machine) {}
 };
 
 }  // namespace xamu

@@ -97,7 +97,7 @@ int main(int argc, char* argv[]) {
   xamu::ui::InstalarSustitucionesDeFuentes();
   xamu::RegistrarIntercambiosHttp();
   xamu::EstadoLanzador estado;
-  xamu::LanzadorQt lanzador(estado);
+  xamu::LanzadorQt lanzador(estado, xamu::SalidasDelProceso(), xamu::RealMachine());
   if (!lanzador.Comportamiento().FormCreate()) return 0;
   lanzador.Ventana().show();
   (void)QApplication::exec();  // the exit code is 0 whatever ends the loop

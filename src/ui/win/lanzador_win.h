@@ -2,7 +2,7 @@
 
 #include "launcher/estado_lanzador.h"
 #include "launcher/lanzador.h"
-#include "ui/lanzador_con_ventana.h"
+#include "launcher/lanzador_con_ventana.h"
 #include "ui/win/frm_autenticacion_win.h"
 #include "ui/win/interfaz_win.h"
 
@@ -14,8 +14,8 @@ Salidas SalidasDelProceso();
 // The launcher on Win32: its window, its queue, its behaviour.
 class LanzadorWin : public LanzadorConVentana<TfrmAutenticacion, ui::InterfazWin> {
  public:
-  explicit LanzadorWin(EstadoLanzador& estado, Salidas salidas = SalidasDelProceso())
-      : LanzadorConVentana(estado, std::move(salidas)) {}
+  LanzadorWin(EstadoLanzador& estado, Salidas salidas, Machine machine)
+      : LanzadorConVentana(estado, std::move(salidas), machine) {}
 };
 
 }  // namespace xamu

@@ -79,7 +79,7 @@ int main(int argc, char* argv[]) {
   xamu::ui::EstablecerDesatendido(xamu::platform::EnvironmentValue("XAMU_UNATTENDED") == "1");
   xamu::RegistrarIntercambiosHttp();
   xamu::EstadoLanzador estado;
-  xamu::LanzadorWin lanzador(estado);
+  xamu::LanzadorWin lanzador(estado, xamu::SalidasDelProceso(), xamu::RealMachine());
   if (!lanzador.Comportamiento().FormCreate()) return 0;
   HWND ventana = lanzador.Ventana().hwnd();
   ShowWindow(ventana, SW_SHOW);

@@ -126,7 +126,7 @@ class LanzadorFixture : public ::testing::Test {
                           aplicacion_terminada = true;
                           loop.quit();
                         }};
-    lanzador_ = std::make_unique<LanzadorQt>(*estado_, salidas);
+    lanzador_ = std::make_unique<LanzadorQt>(*estado_, salidas, RealMachine());
     if (intervalo_temporizador_ms > 0) {
       lanzador_->Ventana().Timer1->setInterval(intervalo_temporizador_ms);
     }

@@ -67,8 +67,10 @@ TEST_F(Arranque, TheWorkersEndIsTakenUpWithoutWaitingForATick) {
 }
 
 TEST_F(Arranque, WhileTheWorkerRunsTheTimerStepCyclesTheBarThroughOneToHundred) {
-  LanzadorQt lanzador(*estado_, {.TerminarProceso = [](int) { FAIL() << "nothing has ended"; },
-                                 .TerminarAplicacion = [] { FAIL() << "nothing has ended"; }});
+  LanzadorQt lanzador(*estado_,
+                      {.TerminarProceso = [](int) { FAIL() << "nothing has ended"; },
+                       .TerminarAplicacion = [] { FAIL() << "nothing has ended"; }},
+                      RealMachine());
   lanzador.Comportamiento().Etapa = 1;
   std::vector<int> positions;
   for (int i = 0; i < 102; ++i) {

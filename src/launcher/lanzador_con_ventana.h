@@ -18,17 +18,20 @@ namespace xamu {
 template <typename VentanaPrincipal, typename Interfaz>
 class LanzadorConVentana {
  public:
-  LanzadorConVentana(EstadoLanzador& estado, Salidas salidas)
+  LanzadorConVentana(EstadoLanzador& estado, Salidas salidas, Machine machine)
       : interfaz_(
             estado.Mensajes, [this](const std::string& t) { ventana_.EstablecerTexto(t); },
             [this](int p) { ventana_.EstablecerProgreso(p); }),
         ui_(interfaz_, estado.Mensajes, estado.RutaAplicacion),
-        lanzador_(estado, ventana_, ui_, [&] {
-          salidas.Encargar = [this](std::function<void()> tarea) {
-            interfaz_.Encargar(std::move(tarea));
-          };
-          return std::move(salidas);
-        }()) {
+        lanzador_(
+            estado, ventana_, ui_,
+            [&] {
+              salidas.Encargar = [this](std::function<void()> tarea) {
+                interfaz_.Encargar(std::move(tarea));
+              };
+              return std::move(salidas);
+            }(),
+            machine) {
     ventana_.AlPrimeraPintura = [this] { lanzador_.FormPaint(); };
     ventana_.AlTemporizador = [this] { lanzador_.Timer1Timer(); };
     ventana_.AlContinuar = [this] { lanzador_.btnContinuarClick(); };
