@@ -290,7 +290,7 @@ void Lanzador::btnContinuarClick() {
       // user may confirm again or cancel.
       pantalla_.CursorNormal();
       pantalla_.ErrorInesperado(e.what());
-      descarga = {.fin = DownloadEnd::kInterrumpida};
+      descarga = DownloadResult();  // kInterrumpida
     }
     if (!terminado_ && pantalla_.OfertaVisible()) pantalla_.CursorNormal();
     pantalla_.LimpiarTextoDescarga();

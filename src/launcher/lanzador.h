@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "launcher/descarga_programas.h"
 #include "launcher/estado_lanzador.h"
 #include "launcher/installation_checks.h"
 #include "launcher/pantalla_lanzador.h"
+#include "launcher/program_download.h"
 #include "launcher/programas.h"
 #include "launcher/settings.h"
 #include "sync/thrd_sincronizar.h"

@@ -28,15 +28,15 @@ TEST(IniFileOnWindows, ReadsEachEncodingAsGetPrivateProfileStringW) {
       const std::string bytes = f.encode(text);
       ReplaceFileAtomically(
           path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-      const IniFile ours = IniFile::Load(path);
+      const IniFile ours = IniFile::Load(path, RealFileSystem());
       for (const char* key : {"URLServ", "RutaAplicacion", "TipoComunicacion"}) {
         EXPECT_EQ(ours.ReadString("XAMUWIN", key, "(missing)"), ProfileString(path, "XAMUWIN", key))
             << f.name << ", " << key;
       }
     }
     // What we write back, the system reads back.
-    WriteIniString(path, "XAMUWIN", "TipoComunicacion", "0");
-    WriteIniString(path, "Otra", "Ruta", "D:\\Se\xC3\xB1or\\");
+    WriteIniString(path, "XAMUWIN", "TipoComunicacion", "0", RealFileSystem());
+    WriteIniString(path, "Otra", "Ruta", "D:\\Se\xC3\xB1or\\", RealFileSystem());
     EXPECT_EQ(ProfileString(path, "XAMUWIN", "TipoComunicacion"), "0") << f.name;
     EXPECT_EQ(ProfileString(path, "Otra", "Ruta"), "D:\\Se\xC3\xB1or\\") << f.name;
     EXPECT_EQ(ProfileString(path, "XAMUWIN", "RutaAplicacion"),

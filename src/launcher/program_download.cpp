@@ -1,4 +1,4 @@
-#include "launcher/descarga_programas.h"
+#include "launcher/program_download.h"
 
 #include <cmath>
 #include <memory>
@@ -36,7 +36,9 @@ ProgramDownload::ProgramDownload(const EstadoLanzador& estado, PantallaLanzador&
 DownloadResult ProgramDownload::Descargar(const std::vector<TipoSyncPrograma>& programas,
                                           bool SW_HTML_SOAP) {
   const LauncherSettings& settings = estado_.Configuracion;
-  result_ = {.fin = DownloadEnd::kCompleta, .SW_HTML_SOAP = SW_HTML_SOAP};
+  result_ = DownloadResult();
+  result_.fin = DownloadEnd::kCompleta;
+  result_.SW_HTML_SOAP = SW_HTML_SOAP;
   GrabarTipoComunicacion(estado_.RutaAplicacion, SW_HTML_SOAP ? 1 : 0, archivos_);
   pantalla_.CursorEspera();
   std::unique_ptr<ISincronizacion> cliente;
