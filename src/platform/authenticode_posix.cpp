@@ -1,0 +1,257 @@
+#include "platform/authenticode.h"
+
+#include <openssl/asn1.h>
+#include <openssl/evp.h>
+#include <openssl/objects.h>
+#include <openssl/pkcs7.h>
+#include <openssl/x509.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/files.h"
+
+// No library reads the Authenticode layout of a PE image for us (osslsigncode is a program,
+// not a library), so the few offsets below are read by hand, each checked against the file's
+// size first; the cryptography is libcrypto's.
+namespace xamu::platform {
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+using Verdict = AuthenticodeSignature::Verdict;
+
+constexpr std::uint16_t kPe32 = 0x10B;
+constexpr std::uint16_t kPe32Plus = 0x20B;
+constexpr std::uint16_t kPkcs7SignedData = 0x0002;
+constexpr const char* kSpcIndirectData = "1.3.6.1.4.1.311.2.1.4";
+
+template <typename T, void (*Free)(T*)>
+struct Deleter {
+  void operator()(T* p) const { Free(p); }
+};
+using Pkcs7 = std::unique_ptr<PKCS7, Deleter<PKCS7, PKCS7_free>>;
+using Bio = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
+using Store = std::unique_ptr<X509_STORE, Deleter<X509_STORE, X509_STORE_free>>;
+using Algorithm = std::unique_ptr<X509_ALGOR, Deleter<X509_ALGOR, X509_ALGOR_free>>;
+using Digest = std::unique_ptr<EVP_MD_CTX, Deleter<EVP_MD_CTX, EVP_MD_CTX_free>>;
+void FreeSigners(STACK_OF(X509) * signers) {
+  sk_X509_free(signers);
+}
+using Signers = std::unique_ptr<STACK_OF(X509), Deleter<STACK_OF(X509), FreeSigners>>;
+
+std::optional<std::uint32_t> Read(Bytes file, std::size_t at, std::size_t size) {
+  if (at > file.size() || file.size() - at < size) return std::nullopt;
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < size; ++i) value |= std::uint32_t{file[at + i]} << (8 * i);
+  return value;
+}
+
+// Where the parts that the file's digest leaves out lie.
+struct Layout {
+  std::size_t checksum = 0;           // offset of CheckSum, 4 bytes
+  std::size_t certificate_entry = 0;  // offset of the certificate table's directory entry, 8
+  std::size_t table = 0;              // the table's file offset
+  std::size_t table_size = 0;
+};
+
+// Fails with the reason when the image is malformed; an image without a table has size 0.
+std::optional<Layout> ReadLayout(Bytes file, std::string& reason) {
+  reason = "a malformed image header";
+  const std::optional<std::uint32_t> pe = Read(file, 0x3C, 4);
+  if (!pe || Read(file, *pe, 4) != 0x00004550u) return std::nullopt;  // "PE\0\0"
+  const std::size_t optional_header = std::size_t{*pe} + 4 + 20;
+  const std::optional<std::uint32_t> optional_size = Read(file, std::size_t{*pe} + 4 + 16, 2);
+  const std::optional<std::uint32_t> magic = Read(file, optional_header, 2);
+  if (!optional_size || !magic || (*magic != kPe32 && *magic != kPe32Plus)) return std::nullopt;
+  const bool plus = *magic == kPe32Plus;
+  const std::optional<std::uint32_t> directories =
+      Read(file, optional_header + (plus ? 108 : 92), 4);
+  Layout layout;
+  layout.checksum = optional_header + 64;
+  layout.certificate_entry = optional_header + (plus ? 144 : 128);
+  if (!directories || *directories < 5 ||
+      layout.certificate_entry + 8 > optional_header + *optional_size) {
+    return std::nullopt;
+  }
+  const std::optional<std::uint32_t> table = Read(file, layout.certificate_entry, 4);
+  const std::optional<std::uint32_t> size = Read(file, layout.certificate_entry + 4, 4);
+  if (!table || !size) return std::nullopt;
+  layout.table = *table;
+  layout.table_size = *size;
+  if (layout.table_size != 0 &&
+      (layout.table < layout.certificate_entry + 8 || layout.table > file.size() ||
+       file.size() - layout.table < layout.table_size)) {
+    reason = "a certificate table outside the file";
+    return std::nullopt;
+  }
+  return layout;
+}
+
+// The DER of the first PKCS #7 signed data in the certificate table.
+std::optional<Bytes> SignedData(Bytes file, const Layout& layout) {
+  Bytes rest = file.subspan(layout.table, layout.table_size);
+  while (rest.size() >= 8) {
+    const std::uint32_t length = *Read(rest, 0, 4);
+    const std::uint32_t type = *Read(rest, 6, 2);
+    if (length < 8 || length > rest.size()) return std::nullopt;
+    if (type == kPkcs7SignedData) return rest.subspan(8, length - 8);
+    rest = rest.subspan(std::min<std::size_t>(rest.size(), (std::size_t{length} + 7) / 8 * 8));
+  }
+  return std::nullopt;
+}
+
+// The image's digest by `md`: the whole file but CheckSum, the certificate table's entry and
+// the table itself.
+std::vector<std::uint8_t> ImageDigest(Bytes file, const Layout& layout, const EVP_MD* md) {
+  const Digest context(EVP_MD_CTX_new());
+  std::vector<std::uint8_t> digest(EVP_MAX_MD_SIZE);
+  unsigned length = 0;
+  const auto add = [&](std::size_t from, std::size_t to) {
+    if (to > from) EVP_DigestUpdate(context.get(), file.data() + from, to - from);
+  };
+  if (!context || EVP_DigestInit_ex(context.get(), md, nullptr) != 1) return {};
+  add(0, layout.checksum);
+  add(layout.checksum + 4, layout.certificate_entry);
+  add(layout.certificate_entry + 8, layout.table);
+  add(layout.table + layout.table_size, file.size());
+  if (EVP_DigestFinal_ex(context.get(), digest.data(), &length) != 1) return {};
+  digest.resize(length);
+  return digest;
+}
+
+// The contents octets of a DER value (without its tag and length); none when malformed.
+std::optional<Bytes> ContentsOctets(Bytes der) {
+  const unsigned char* p = der.data();
+  long length = 0;
+  int tag = 0;
+  int xclass = 0;
+  const int info = ASN1_get_object(&p, &length, &tag, &xclass, static_cast<long>(der.size()));
+  if ((info & 0x80) != 0 || (info & V_ASN1_CONSTRUCTED) == 0) return std::nullopt;
+  const std::size_t header = static_cast<std::size_t>(p - der.data());
+  if (static_cast<std::size_t>(length) > der.size() - header) return std::nullopt;
+  return der.subspan(header, static_cast<std::size_t>(length));
+}
+
+// The next DER value of `rest`, whole, and the rest after it.
+std::optional<Bytes> NextValue(Bytes& rest) {
+  const unsigned char* p = rest.data();
+  long length = 0;
+  int tag = 0;
+  int xclass = 0;
+  const int info = ASN1_get_object(&p, &length, &tag, &xclass, static_cast<long>(rest.size()));
+  if ((info & 0x80) != 0) return std::nullopt;
+  const std::size_t whole =
+      static_cast<std::size_t>(p - rest.data()) + static_cast<std::size_t>(length);
+  if (whole > rest.size()) return std::nullopt;
+  const Bytes value = rest.first(whole);
+  rest = rest.subspan(whole);
+  return value;
+}
+
+std::string Hex(std::span<const std::uint8_t> bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (const std::uint8_t b : bytes) {
+    text += kDigits[b >> 4];
+    text += kDigits[b & 15];
+  }
+  return text;
+}
+
+AuthenticodeSignature Invalid(std::string reason) {
+  return {.verdict = Verdict::kInvalid, .signer = {}, .pin = {}, .reason = std::move(reason)};
+}
+
+// The signature of one PKCS #7 signed data against the image.
+AuthenticodeSignature Check(Bytes file, const Layout& layout, Bytes der) {
+  const unsigned char* p = der.data();
+  const Pkcs7 p7(d2i_PKCS7(nullptr, &p, static_cast<long>(der.size())));
+  if (!p7 || !PKCS7_type_is_signed(p7.get())) return Invalid("no PKCS #7 signed data");
+  PKCS7* inner = p7->d.sign->contents;
+  char type[64] = {};
+  if (inner == nullptr || OBJ_obj2txt(type, sizeof type, inner->type, 1) <= 0 ||
+      std::strcmp(type, kSpcIndirectData) != 0 || inner->d.other == nullptr ||
+      inner->d.other->type != V_ASN1_SEQUENCE) {
+    return Invalid("no Authenticode content");
+  }
+  const ASN1_STRING* sequence = inner->d.other->value.sequence;
+  const Bytes content(ASN1_STRING_get0_data(sequence),
+                      static_cast<std::size_t>(ASN1_STRING_length(sequence)));
+  // SpcIndirectDataContent: the data's description, then the DigestInfo.
+  const std::optional<Bytes> octets = ContentsOctets(content);
+  if (!octets) return Invalid("malformed Authenticode content");
+  Bytes rest = *octets;
+  const std::optional<Bytes> description = NextValue(rest);
+  const std::optional<Bytes> digest_info = NextValue(rest);
+  const std::optional<Bytes> digest_parts =
+      digest_info ? ContentsOctets(*digest_info) : std::nullopt;
+  if (!description || !digest_parts) return Invalid("malformed Authenticode content");
+  Bytes parts = *digest_parts;
+  const std::optional<Bytes> algorithm_der = NextValue(parts);
+  const std::optional<Bytes> signed_digest_der = NextValue(parts);
+  if (!algorithm_der || !signed_digest_der) return Invalid("malformed Authenticode digest");
+  const unsigned char* a = algorithm_der->data();
+  const Algorithm algorithm(d2i_X509_ALGOR(nullptr, &a, static_cast<long>(algorithm_der->size())));
+  const EVP_MD* md = algorithm ? EVP_get_digestbyobj(algorithm->algorithm) : nullptr;
+  const unsigned char* d = signed_digest_der->data();
+  std::unique_ptr<ASN1_OCTET_STRING, Deleter<ASN1_OCTET_STRING, ASN1_OCTET_STRING_free>>
+      signed_digest(
+          d2i_ASN1_OCTET_STRING(nullptr, &d, static_cast<long>(signed_digest_der->size())));
+  if (md == nullptr || !signed_digest) return Invalid("an unknown digest algorithm");
+  const std::vector<std::uint8_t> actual = ImageDigest(file, layout, md);
+  const Bytes expected(ASN1_STRING_get0_data(signed_digest.get()),
+                       static_cast<std::size_t>(ASN1_STRING_length(signed_digest.get())));
+  if (actual.empty() || !std::equal(actual.begin(), actual.end(), expected.begin(), expected.end()))
+    return Invalid("the file is not what was signed: its digest differs");
+
+  // The signed attributes' digest of the content octets, and the signature over them.
+  const Bio contents(BIO_new_mem_buf(octets->data(), static_cast<int>(octets->size())));
+  const Store store(X509_STORE_new());
+  if (!contents || !store ||
+      PKCS7_verify(p7.get(), nullptr, store.get(), contents.get(), nullptr, PKCS7_NOVERIFY) != 1) {
+    return Invalid("the signature does not verify");
+  }
+  const Signers signers(PKCS7_get0_signers(p7.get(), nullptr, 0));
+  X509* signer =
+      signers && sk_X509_num(signers.get()) > 0 ? sk_X509_value(signers.get(), 0) : nullptr;
+  unsigned char* key = nullptr;
+  const int key_length = signer ? i2d_X509_PUBKEY(X509_get_X509_PUBKEY(signer), &key) : -1;
+  if (key_length <= 0) return Invalid("no signer's certificate");
+  std::uint8_t pin[32];
+  unsigned pin_length = 0;
+  const bool hashed = EVP_Digest(key, static_cast<std::size_t>(key_length), pin, &pin_length,
+                                 EVP_sha256(), nullptr) == 1;
+  OPENSSL_free(key);
+  if (!hashed) return Invalid("no signer's key");
+  AuthenticodeSignature valid{.verdict = Verdict::kValid, .signer = {}, .pin = {}, .reason = {}};
+  valid.pin = Hex(std::span(pin, pin_length));
+  char name[256] = {};
+  if (X509_NAME_get_text_by_NID(X509_get_subject_name(signer), NID_commonName, name, sizeof name) >
+      0) {
+    valid.signer = name;
+  }
+  return valid;
+}
+
+}  // namespace
+
+AuthenticodeSignature ReadAuthenticodeSignature(const std::string& path) {
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(path);
+  if (!bytes || bytes->size() < 2 || (*bytes)[0] != 'M' || (*bytes)[1] != 'Z') return {};
+  const Bytes file(*bytes);
+  std::string reason;
+  const std::optional<Layout> layout = ReadLayout(file, reason);
+  if (!layout) return Invalid(reason);
+  if (layout->table_size == 0) {
+    return {.verdict = Verdict::kUnsigned, .signer = {}, .pin = {}, .reason = "no signature"};
+  }
+  const std::optional<Bytes> der = SignedData(file, *layout);
+  if (!der) return Invalid("no PKCS #7 signature in its certificate table");
+  return Check(file, *layout, *der);
+}
+
+}  // namespace xamu::platform

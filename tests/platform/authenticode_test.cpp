@@ -1,0 +1,58 @@
+// The Authenticode signature of a Windows program, read from files signed at test time.
+#include "platform/authenticode.h"
+
+#include <gtest/gtest.h>
+
+#include "support/files.h"
+#include "support/test_publishers.h"
+
+namespace xamu::platform {
+namespace {
+
+using Verdict = AuthenticodeSignature::Verdict;
+
+TEST(Authenticode, SaysWhoSignedAndWhetherTheFileIsWhatWasSigned) {
+  const testing::TestPublishers publishers;
+  ASSERT_TRUE(publishers.Ready()) << publishers.Error();
+  testing::TempDir dir;
+  const std::string program = dir.File("program.exe");
+  testing::WriteFile(program, testing::SmallWindowsProgram());
+  for (const char p : {'A', 'B'}) {
+    ASSERT_EQ(publishers.Sign(program, p, dir.File(std::string(1, p) + ".exe")), "");
+  }
+  TipoArregloByte altered = testing::ReadFile(dir.File("A.exe"));
+  altered[0x201] ^= 1;  // one byte of the code
+  testing::WriteFile(dir.File("altered.exe"), altered);
+  TipoArregloByte cut = testing::ReadFile(dir.File("A.exe"));
+  cut.resize(cut.size() - 100);  // into the signature
+  testing::WriteFile(dir.File("cut.exe"), cut);
+  testing::WriteFile(dir.File("text.exe"), {'n', 'o', 't', ' ', 'M', 'Z'});
+
+  struct Case {
+    const char* file;
+    Verdict verdict;
+    std::string pin;
+    std::string signer;
+  };
+  const Case cases[] = {
+      {"A.exe", Verdict::kValid, publishers.Pin('A'), "Publisher A"},
+      {"B.exe", Verdict::kValid, publishers.Pin('B'), "Publisher B"},
+      {"program.exe", Verdict::kUnsigned, "", ""},
+      {"altered.exe", Verdict::kInvalid, "", ""},
+      {"cut.exe", Verdict::kInvalid, "", ""},
+      {"text.exe", Verdict::kNoImage, "", ""},
+      {"missing.exe", Verdict::kNoImage, "", ""},
+  };
+  for (const Case& c : cases) {
+    const AuthenticodeSignature s = ReadAuthenticodeSignature(dir.File(c.file));
+    EXPECT_EQ(s.verdict, c.verdict) << c.file << ": " << s.reason;
+    EXPECT_EQ(s.pin, c.pin) << c.file;
+    EXPECT_EQ(s.signer, c.signer) << c.file;
+    if (c.verdict == Verdict::kInvalid) {
+      EXPECT_FALSE(s.reason.empty()) << c.file;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace xamu::platform
