@@ -59,7 +59,7 @@ only() {
   done < <(grep -rlE --include='*.h' --include='*.cpp' "^#include $1" src | sort)
 }
 only '<curl/' 'src/platform/http_connection_posix\.cpp'
-only '<openssl/' 'src/platform/authenticode_posix\.cpp'
+only '<openssl/' 'src/platform/(authenticode|sha256)_posix\.cpp'
 only '<pugixml' 'src/service/xml_parser_posix\.cpp'
 only '<lzma\.h>' 'src/encoding/seven_zip_other_forms_posix\.cpp'
 only '<lzma/' 'src/encoding/seven_zip_writer\.cpp'

@@ -7,6 +7,7 @@
 #include "installation/layout.h"
 #include "launcher/colocar_programa.h"
 #include "launcher/descarga_directa.h"
+#include "launcher/sesion.h"
 #include "launcher/settings.h"
 #include "platform/ascii_text.h"
 #include "platform/errors.h"
@@ -36,6 +37,7 @@ ProgramDownload::ProgramDownload(const EstadoLanzador& estado, PantallaLanzador&
 DownloadResult ProgramDownload::Descargar(const std::vector<TipoSyncPrograma>& programas,
                                           bool SW_HTML_SOAP) {
   const LauncherSettings& settings = estado_.Configuracion;
+  publishers_ = PublicadoresDe(settings);
   result_ = DownloadResult();
   result_.fin = DownloadEnd::kCompleta;
   result_.SW_HTML_SOAP = SW_HTML_SOAP;
@@ -128,7 +130,7 @@ std::optional<DownloadDestination> ProgramDownload::Colocar(MemoryStream& buffer
                                                             const TipoSyncPrograma& p) {
   const std::size_t size = buffer.Size();
   const DownloadDestination destino = DownloadDestinationOf(estado_.RutaAplicacion, p.Archivo);
-  const platform::Outcome colocado = ColocarPrograma(buffer, p, destino, archivos_);
+  const platform::Outcome colocado = ColocarPrograma(buffer, p, destino, publishers_, archivos_);
   if (colocado) {
     platform::LogLine("placed " + p.Archivo + " (" + std::to_string(size) + " bytes received)");
     return destino;

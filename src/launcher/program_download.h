@@ -8,6 +8,7 @@
 
 #include "encoding/memory_stream.h"
 #include "installation/destino.h"
+#include "installation/publishers.h"
 #include "launcher/estado_lanzador.h"
 #include "launcher/pantalla_lanzador.h"
 #include "launcher/programas.h"
@@ -63,7 +64,8 @@ class ProgramDownload {
   InterfazUsuario& ui_;
   platform::FileSystem& archivos_;
   std::function<void()> terminar_;
-  DownloadResult result_;  // of the pass under way
+  DownloadResult result_;        // of the pass under way
+  PinnedPublishers publishers_;  // whose programs the pass may place
 };
 
 }  // namespace xamu

@@ -1,5 +1,6 @@
 #include "launcher/sesion.h"
 
+#include "platform/paths.h"
 #include "platform/processes.h"
 
 namespace xamu {
@@ -26,6 +27,10 @@ void AbrirSesion(EstadoLanzador& estado, const TipoArregloByte& ArregloInventari
   estado.Sincronizacion.GuardarCodigos(sesion.codes);
 }
 
+PinnedPublishers PublicadoresDe(const LauncherSettings& settings) {
+  return PinnedPublishers(settings.FirmantesProgramas, platform::ExecutablePath());
+}
+
 TrabajoSincronizacion TrabajoDelLanzador(const EstadoLanzador& estado, InterfazUsuario& ui,
                                          platform::FileSystem& archivos) {
   const LauncherSettings& settings = estado.Configuracion;
@@ -40,7 +45,8 @@ TrabajoSincronizacion TrabajoDelLanzador(const EstadoLanzador& estado, InterfazU
                        .BloqueDeDatosStatus = settings.BloqueDeDatosStatus,
                        .BloqueDeDatosValor = settings.BloqueDeDatosValor,
                        .caption = estado.Mensajes.Sincronizando,
-                       .sesion = AvisoDeSesion(estado, 0)},
+                       .sesion = AvisoDeSesion(estado, 0),
+                       .publishers = PublicadoresDe(settings)},
           .ui = ui,
           .archivos = archivos};
 }

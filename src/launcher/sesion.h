@@ -14,6 +14,9 @@ namespace xamu {
 void AbrirSesion(EstadoLanzador& estado, const TipoArregloByte& ArregloInventario,
                  IAutenticacionNEW& cliente);
 
+// The publishers the settings pin, or the launcher's own (installation/publishers.h).
+PinnedPublishers PublicadoresDe(const LauncherSettings& settings);
+
 // What the worker is given, taken from the state: the session's identity, the settings'
 // service and packet values, the catalogue's texts, the progress caption; the worker
 // reaches the screen through `ui` and the disk through `archivos`.

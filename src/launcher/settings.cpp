@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "installation/publishers.h"
 #include "launcher/proxy_password.h"
 #include "platform/ascii_text.h"
 #include "platform/files.h"
@@ -58,6 +59,7 @@ LauncherSettings LeerConfiguracion(const std::string& RutaAplicacion,
   settings.BloqueDeDatosStatus = ini.ReadBool(s, "BloqueDeDatosStatus", false);
   settings.BloqueDeDatosValor = static_cast<std::int16_t>(
       ini.ReadInteger(s, "BloqueDeDatosValor", kBloqueDeDatosValorPredeterminado));
+  settings.FirmantesProgramas = ini.ReadString(s, kClaveFirmantes, "");
   service.PasswordProxy = Utf16ToUtf8(DecodePasswordProxy(ini.ReadString(s, "PasswordProxy", "")));
   return settings;
 }

@@ -41,6 +41,8 @@ struct LauncherSettings {
   ServiceSettings service{kURLServPredeterminado, false, {}, {}, {}, {}};
   bool BloqueDeDatosStatus = false;
   std::int16_t BloqueDeDatosValor = kBloqueDeDatosValorPredeterminado;
+  // The publishers whose program files may be installed (installation/publishers.h).
+  std::string FirmantesProgramas;
 };
 
 // When RutaAplicacion has no settings file but Comp has one, copies it over (the

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/sha256.h"
 
 // No library reads the Authenticode layout of a PE image for us (osslsigncode is a program,
 // not a library), so the few offsets below are read by hand, each checked against the file's
@@ -152,16 +153,6 @@ std::optional<Bytes> NextValue(Bytes& rest) {
   return value;
 }
 
-std::string Hex(std::span<const std::uint8_t> bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (const std::uint8_t b : bytes) {
-    text += kDigits[b >> 4];
-    text += kDigits[b & 15];
-  }
-  return text;
-}
-
 AuthenticodeSignature Invalid(std::string reason) {
   return {.verdict = Verdict::kInvalid, .signer = {}, .pin = {}, .reason = std::move(reason)};
 }
@@ -221,14 +212,9 @@ AuthenticodeSignature Check(Bytes file, const Layout& layout, Bytes der) {
   unsigned char* key = nullptr;
   const int key_length = signer ? i2d_X509_PUBKEY(X509_get_X509_PUBKEY(signer), &key) : -1;
   if (key_length <= 0) return Invalid("no signer's certificate");
-  std::uint8_t pin[32];
-  unsigned pin_length = 0;
-  const bool hashed = EVP_Digest(key, static_cast<std::size_t>(key_length), pin, &pin_length,
-                                 EVP_sha256(), nullptr) == 1;
-  OPENSSL_free(key);
-  if (!hashed) return Invalid("no signer's key");
   AuthenticodeSignature valid{.verdict = Verdict::kValid, .signer = {}, .pin = {}, .reason = {}};
-  valid.pin = Hex(std::span(pin, pin_length));
+  valid.pin = Sha256Hex(std::span<const std::uint8_t>(key, static_cast<std::size_t>(key_length)));
+  OPENSSL_free(key);
   char name[256] = {};
   if (X509_NAME_get_text_by_NID(X509_get_subject_name(signer), NID_commonName, name, sizeof name) >
       0) {

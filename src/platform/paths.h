@@ -14,6 +14,8 @@ inline constexpr char kPathSeparator = '\\';
 inline constexpr char kPathSeparator = '/';
 #endif
 
+// The running executable's path; empty when the system does not say.
+std::string ExecutablePath();
 // The folder of the running executable, with a trailing separator.
 std::string ExecutableFolder();
 

@@ -32,11 +32,16 @@ std::string FindIgnoringCase(const std::string& folder, std::string_view name) {
 
 }  // namespace
 
-std::string ExecutableFolder() {
+std::string ExecutablePath() {
   std::vector<char> buffer(4096);
   const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  if (n <= 0) return "./";
-  const std::string path(buffer.data(), static_cast<std::size_t>(n));
+  if (n <= 0) return "";
+  return std::string(buffer.data(), static_cast<std::size_t>(n));
+}
+
+std::string ExecutableFolder() {
+  const std::string path = ExecutablePath();
+  if (path.empty()) return "./";
   return path.substr(0, path.rfind(kPathSeparator) + 1);
 }
 

@@ -12,11 +12,11 @@ constexpr const char* kControlIniVariable = "XAMU_CONTROL_INI";
 
 }  // namespace
 
-std::string ExecutableFolder() {
+std::string ExecutablePath() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return ".\\";
+    if (length == 0) return "";
     // A path cut to the buffer fills it whole: the buffer grows until the path fits.
     if (length < path.size()) {
       path.resize(length);
@@ -24,7 +24,13 @@ std::string ExecutableFolder() {
     }
     path.resize(path.size() * 2);
   }
-  return Narrow(path.substr(0, path.find_last_of(L"\\/") + 1));
+  return Narrow(path);
+}
+
+std::string ExecutableFolder() {
+  const std::string path = ExecutablePath();
+  if (path.empty()) return ".\\";
+  return path.substr(0, path.find_last_of("\\/") + 1);
 }
 
 std::string ControlIniPath() {

@@ -35,7 +35,8 @@ class EntryPasses {
         ArregloDeBytes_(ArregloDeBytes),
         ruta_(RutaAplicacion),
         entorno_(entorno),
-        archivos_(entorno.archivos) {}
+        archivos_(entorno.archivos),
+        publishers_(entorno.settings.publishers) {}
 
   // The folders ensured and probed; false with `texto_error` set when one cannot be written.
   bool PrepararCarpetas(std::string& texto_error) {
@@ -188,8 +189,11 @@ class EntryPasses {
     CodigoError_ = 0;
   }
 
-  void NoPuedeGrabar() {
-    entorno_.ui.MostrarAviso(Aviso(kCodigoNoPuedeGrabar));
+  // Notice 24, with what the notice adds of the cause when there is more to say.
+  void NoPuedeGrabar(std::string Detalle = {}) {
+    DatosAviso aviso = Aviso(kCodigoNoPuedeGrabar);
+    aviso.Detalle = std::move(Detalle);
+    entorno_.ui.MostrarAviso(aviso);
     CodigoError_ = kCodigoNoPuedeGrabar;
   }
 
@@ -213,6 +217,11 @@ class EntryPasses {
         NoPuedeGrabar();
         return;
       }
+      if (const platform::Outcome admitido = AdmitProgramFile(Carpeta(e) + e.Nombre, publishers_);
+          !admitido) {
+        NoPuedeGrabar(". " + e.Nombre + ": " + admitido.Reason());
+        return;
+      }
       if (!colocado.fresh) NoPuedeGrabar();
       const std::string nombre = platform::UpperAscii(e.Nombre);
       if (nombre.find("LAUNCHER") != std::string::npos ||
@@ -234,6 +243,7 @@ class EntryPasses {
   const std::string& ruta_;
   const EntornoSincronizacion& entorno_;
   platform::FileSystem& archivos_;
+  PinnedPublishers publishers_;
   MemoryStream stream_;
   bool staging_ = false;       // the first pass is staging a set
   bool descomprimido_ = true;  // the entry's data inflated (an empty result may be valid)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "installation/publishers.h"
 #include "platform/file_system.h"
 #include "service/clientes.h"
 #include "service/paquetes.h"
@@ -23,6 +24,8 @@ struct SyncSettings {
   std::string caption;
   // The session's identity for the notices; their Status is the one current when shown.
   DatosAviso sesion;
+  // Whose program files may be staged.
+  PinnedPublishers publishers;
 };
 
 // What the format synchronization works with besides its arguments, bound for the whole

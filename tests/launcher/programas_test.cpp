@@ -14,11 +14,13 @@
 #include "launcher/colocar_programa.h"
 #include "launcher/hand_off.h"
 #include "platform/file_times.h"
+#include "platform/files.h"
 #include "platform/local_time.h"
 #include "support/files.h"
 #include "support/recording_ui.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
+#include "support/test_publishers.h"
 #include "ui/codigos.h"
 
 namespace xamu {
@@ -93,10 +95,11 @@ class ColocarPrograma_ : public ::testing::Test {
   }
   platform::Outcome Colocar(MemoryStream& buffer, const TipoSyncPrograma& programa) {
     return ColocarPrograma(buffer, programa, DownloadDestinationOf(ruta_, programa.Archivo),
-                           platform::RealFileSystem());
+                           publishers_, platform::RealFileSystem());
   }
   testing::TempDir dir_;
   std::string ruta_;
+  PinnedPublishers publishers_;
   const double fecha_ = platform::LocalToFloatDate({2024, 5, 6, 7, 8, 10});
 };
 
@@ -145,6 +148,55 @@ TEST_F(ColocarPrograma_, ADateTheFileCannotKeepIsNotInPlace) {
   MemoryStream buffer = Compressed({1});
   // Before 1980 the file system's DOS form cannot hold the date.
   EXPECT_FALSE(Colocar(buffer, {"SETUP.DLL", platform::LocalToFloatDate({1975, 1, 1})}));
+}
+
+// Once a publisher is pinned, a fetched Windows program replaces the one in place only when
+// its pinned publisher signed it; a refused one leaves the old file and nothing beside it.
+TEST_F(ColocarPrograma_, AProgramImageIsPlacedOnlyWhenThePinnedPublisherSignedIt) {
+  const testing::TestPublishers publishers;
+  ASSERT_TRUE(publishers.Ready()) << publishers.Error();
+  const std::string program = dir_.File("program.exe");
+  testing::WriteFile(program, testing::SmallWindowsProgram());
+  for (const char p : {'A', 'B'}) {
+    ASSERT_EQ(publishers.Sign(program, p, dir_.File(std::string(1, p) + ".exe")), "");
+  }
+  TipoArregloByte altered = testing::ReadFile(dir_.File("A.exe"));
+  altered[0x201] ^= 1;
+  const std::string a = publishers.Pin('A');
+  const std::string b = publishers.Pin('B');
+  struct Case {
+    const char* what;
+    TipoArregloByte bytes;
+    std::string pins;  // FirmantesProgramas
+    bool placed;
+  };
+  const Case cases[] = {
+      {"signed by the pinned publisher", testing::ReadFile(dir_.File("A.exe")), a, true},
+      {"signed by another", testing::ReadFile(dir_.File("B.exe")), a, false},
+      {"unsigned", testing::SmallWindowsProgram(), a, false},
+      {"signed, then one byte altered", altered, a, false},
+      {"the pinned key second in a list", testing::ReadFile(dir_.File("A.exe")), b + ", " + a,
+       true},
+      {"nothing pinned", testing::ReadFile(dir_.File("B.exe")), "", true},
+      {"not a program image", {'d', 'l', 'l'}, a, true},
+  };
+  for (const Case& c : cases) {
+    const std::string path = ruta_ + "XamuWEB.exe";
+    if (fs::exists(path)) fs::permissions(path, fs::perms::owner_all);
+    testing::WriteFile(path, {'o', 'l', 'd'});
+    publishers_ = PinnedPublishers(c.pins, "");
+    MemoryStream buffer = Compressed(c.bytes);
+    const platform::Outcome colocado = Colocar(buffer, {"XamuWEB.exe", fecha_});
+    EXPECT_EQ(static_cast<bool>(colocado), c.placed) << c.what << ": " << colocado.Described();
+    const TipoArregloByte old = {'o', 'l', 'd'};
+    EXPECT_EQ(testing::ReadFile(path), c.placed ? c.bytes : old) << c.what;
+    if (!c.placed) {
+      EXPECT_EQ(colocado.Kind(), "ESignatureError") << c.what;
+      EXPECT_TRUE(colocado.Reason().starts_with("not signed by the pinned publisher"))
+          << c.what << ": " << colocado.Reason();
+    }
+    EXPECT_TRUE(platform::ListFolder(ruta_, "*.xamu-*").empty()) << c.what << ": nothing beside";
+  }
 }
 
 TEST(CargarXamu, AMissingMainApplicationOrAFailedStartIsSaid) {

@@ -7,10 +7,10 @@
 #include "commands.h"
 #include "encoding/compresion.h"
 #include "encoding/writer.h"
+#include "platform/sha256.h"
 #include "service/clientes.h"
 #include "service/http_trace.h"
 #include "service/paquetes.h"
-#include "sha256.h"
 
 namespace xamu::tool {
 namespace {
@@ -57,7 +57,7 @@ void Sincronizar(const SincronizarRequest& request) {
     Json entry = {{"IDObjeto", e.IDObjeto},   {"Nombre", e.Nombre},    {"Longitud", e.Longitud},
                   {"Fecha", e.Fecha},  // a NaN or infinite date prints as null
                   {"date", IsoDate(e.Fecha)}, {"size", e.Datos.size()}};
-    if (request.digests) entry["sha256"] = Sha256Hex(e.Datos);
+    if (request.digests) entry["sha256"] = platform::Sha256Hex(e.Datos);
     entries.push_back(std::move(entry));
   }
   const Json out = {{"result", result},

@@ -1,6 +1,6 @@
-#include "sha256.h"
+#include "platform/sha256.h"
 
-namespace xamu::tool {
+namespace xamu::platform {
 
 std::string Sha256Hex(std::span<const std::uint8_t> bytes) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -12,4 +12,4 @@ std::string Sha256Hex(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
-}  // namespace xamu::tool
+}  // namespace xamu::platform

@@ -1,8 +1,8 @@
 #include <openssl/evp.h>
 
-#include "sha256.h"
+#include "platform/sha256.h"
 
-namespace xamu::tool {
+namespace xamu::platform {
 
 std::array<std::uint8_t, 32> Sha256(std::span<const std::uint8_t> bytes) {
   std::array<std::uint8_t, 32> digest{};
@@ -10,4 +10,4 @@ std::array<std::uint8_t, 32> Sha256(std::span<const std::uint8_t> bytes) {
   return digest;
 }
 
-}  // namespace xamu::tool
+}  // namespace xamu::platform

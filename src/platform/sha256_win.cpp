@@ -1,12 +1,12 @@
-#include <windows.h>
+#include "platform/windows_api_win.h"
 // after windows.h
 #include <bcrypt.h>
 
 #include <stdexcept>
 
-#include "sha256.h"
+#include "platform/sha256.h"
 
-namespace xamu::tool {
+namespace xamu::platform {
 
 std::array<std::uint8_t, 32> Sha256(std::span<const std::uint8_t> bytes) {
   std::array<std::uint8_t, 32> digest{};
@@ -32,4 +32,4 @@ std::array<std::uint8_t, 32> Sha256(std::span<const std::uint8_t> bytes) {
   return digest;
 }
 
-}  // namespace xamu::tool
+}  // namespace xamu::platform
