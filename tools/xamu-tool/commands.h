@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli.h"
+#include "installation/publishers.h"
 
 // Each subcommand prints its result on standard output; failures are raised.
 namespace xamu::tool {
@@ -34,6 +35,14 @@ void Sync(const std::string& folder, const std::string& cliente, const std::stri
 void Log(std::size_t lines);
 // Exits with code 1 when a check failed.
 void Doctor(const std::string& folder);
+// Prints a file's Authenticode signer, its key pin and, with an installation, whether that
+// installation would install it. Exits with code 1 when it would not (without one: when the
+// file is a program image without a valid signature).
+void Verify(const std::string& file, const std::optional<std::string>& folder);
+// The publishers an installation pins: its settings' FirmantesProgramas, else the signer of
+// its launcher.
+PinnedPublishers InstallationPublishers(const std::string& ruta,
+                                        const std::string& FirmantesProgramas);
 
 // From here on, each HTTP exchange is printed on standard error (--verbose).
 void PrintHttpExchanges();

@@ -309,6 +309,13 @@ void Doctor(const std::string& folder) {
   } else {
     checks.Report(Result::kFailed, "settings", settings_error);
   }
+  if (settings) {
+    PinnedPublishers publishers = InstallationPublishers(ruta, settings->FirmantesProgramas);
+    checks.Report(Result::kOk, "publishers",
+                  publishers.Pins().empty()
+                      ? std::string("none pinned: program files are installed unchecked")
+                      : Listed(publishers.Pins()) + ", from " + publishers.Source());
+  }
 
   if (!is_folder) {
     checks.Report(Result::kWarning, "service host", "not checked without an installation");

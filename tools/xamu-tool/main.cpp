@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -188,6 +189,14 @@ int main(int argc, char** narrow_argv) {
   Required(sync, "--cliente", cliente, "IDCliente", "N");
   Required(sync, "--usuario", usuario, "IDUsuario", "N");
   verbosity(sync);
+
+  std::string file;
+  std::optional<std::string> installation;
+  CLI::App* verify = commands.Add(
+      "verify", "Print a program file's signer and key pin, and whether an installation takes it.",
+      [&] { tool::Verify(file, installation); });
+  Required(verify, "FILE", file, "the program file");
+  verify->add_option("FOLDER", installation, "the installation whose pinned publishers it meets");
 
   int lines = 20;
   CLI::App* log = commands.Add("log", "Print where the launcher's log is, and its last lines.",
