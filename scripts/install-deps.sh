@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libcpp-httplib-dev libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   p7zip-full xvfb netpbm fonts-dejavu-core dpkg-dev jq zip unzip
+  openssl osslsigncode eatmydata
   qt6-translations-l10n lintian
   libproxy-dev libproxy1-plugin-gsettings libproxy1-plugin-webkit
   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine libz-mingw-w64-dev googletest librsvg2-bin

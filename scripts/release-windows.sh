@@ -4,6 +4,11 @@
 # Windows build is made first, or brought up to date. The same sources give the same zip: its
 # entries in a fixed order, with fixed times and modes and no extra fields. Run as root on
 # Debian 12; scripts/check-release-windows.sh checks the zip.
+#
+# Given the vendor's code-signing certificate and its key (PEM files, XAMU_SIGN_CERT and
+# XAMU_SIGN_KEY; XAMU_SIGN_TIMESTAMP, a time-stamping service's address, when there is one),
+# both programs are signed with Authenticode by osslsigncode. A signed zip differs from build
+# to build by the signing time it carries.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -59,9 +64,18 @@ Paths with spaces: in a command prompt, put a path that holds spaces in quotes, 
 closing backslash: xamu-tool.exe doctor "C:\Program Files (x86)\XAMU Web"
 Signing: Windows SmartScreen warns before the first start of a program from the internet
 that carries no signature ("Windows protected your PC"). Sign LauncherXamuWEB.exe and
-xamu-tool.exe with the vendor's Authenticode certificate before giving them out: Windows then
-names the vendor as their publisher, and once the certificate has a reputation (at once with
-an EV certificate) the warning is gone.
+xamu-tool.exe with the vendor's Authenticode certificate before giving them out (the release
+script does, given XAMU_SIGN_CERT and XAMU_SIGN_KEY; or osslsigncode sign -certs CERT -key KEY
+-in FILE -out SIGNED): Windows then names the vendor as their publisher, and once the
+certificate has a reputation (at once with an EV certificate) the warning is gone.
+Pinned publisher: a signed LauncherXamuWEB.exe installs program files (EXE, DLL, any file
+that is a Windows program) only when the same publisher's key signed them: a program
+replaced on its way over the network, or by a compromised proxy, is refused with notice 24
+and the file in place stays. To pin keys yourself (a key being changed, or a launcher that is
+not signed), write in XAMUwebIP.ini, [XAMUWIN], FirmantesProgramas= the SHA-256 of each
+signer's public key, separated by commas. "xamu-tool.exe verify FILE" prints a file's signer
+and its key; "xamu-tool.exe verify FILE FOLDER" whether that installation would take it;
+"xamu-tool.exe doctor FOLDER" which keys are pinned and from where.
 
 ------------------------------------------------------------------------------------------
 
@@ -94,9 +108,20 @@ Rutas con espacios: en un símbolo del sistema, escriba entre comillas una ruta 
 espacios, sin barra inversa final: xamu-tool.exe doctor "C:\Program Files (x86)\XAMU Web"
 Firma: Windows SmartScreen advierte antes del primer inicio de un programa descargado de
 internet que no lleva firma ("Windows protegió su PC"). Firme LauncherXamuWEB.exe y
-xamu-tool.exe con el certificado Authenticode del proveedor antes de distribuirlos: Windows
-muestra entonces al proveedor como su editor y, cuando el certificado tiene reputación (de
-inmediato con un certificado EV), la advertencia desaparece.
+xamu-tool.exe con el certificado Authenticode del proveedor antes de distribuirlos (el script
+de publicación lo hace si recibe XAMU_SIGN_CERT y XAMU_SIGN_KEY; o bien osslsigncode sign
+-certs CERT -key CLAVE -in ARCHIVO -out FIRMADO): Windows muestra entonces al proveedor como su
+editor y, cuando el certificado tiene reputación (de inmediato con un certificado EV), la
+advertencia desaparece.
+Editor fijado: un LauncherXamuWEB.exe firmado instala archivos de programa (EXE, DLL,
+cualquier archivo que sea un programa de Windows) solo si la clave del mismo editor los
+firmó: un programa reemplazado en el camino por la red, o por un proxy comprometido, se
+rechaza con el aviso 24 y el archivo instalado se conserva. Para fijar claves usted mismo (una
+clave que se cambia, o un lanzador sin firma), escriba en XAMUwebIP.ini, [XAMUWIN],
+FirmantesProgramas= el SHA-256 de la clave pública de cada firmante, separados por comas.
+"xamu-tool.exe verify ARCHIVO" muestra el firmante de un archivo y su clave;
+"xamu-tool.exe verify ARCHIVO CARPETA" si esa instalación lo aceptaría;
+"xamu-tool.exe doctor CARPETA" qué claves están fijadas y de dónde.
 EOF
 } | sed 's/$/\r/' >"$staging/README.txt"
 
@@ -105,6 +130,16 @@ EOF
 export TZ=UTC
 epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || stat -c %Y CMakeLists.txt)}
 touch -d "@$epoch" "$staging"/*
+if [[ -n ${XAMU_SIGN_CERT:-} || -n ${XAMU_SIGN_KEY:-} ]]; then
+  for program in LauncherXamuWEB.exe xamu-tool.exe; do
+    osslsigncode sign -certs "$XAMU_SIGN_CERT" -key "$XAMU_SIGN_KEY" -n "XAMU Web" -h sha256 \
+      ${XAMU_SIGN_TIMESTAMP:+-ts "$XAMU_SIGN_TIMESTAMP"} \
+      -in "$staging/$program" -out "$staging/$program.signed" >/dev/null
+    mv "$staging/$program.signed" "$staging/$program"
+    osslsigncode verify -in "$staging/$program" | grep -m1 'Subject:' || true
+  done
+  touch -d "@$epoch" "$staging"/*
+fi
 chmod 755 "$staging"/*.exe
 chmod 644 "$staging/README.txt"
 rm -f build-windows/xamu-launcher-windows-*.zip

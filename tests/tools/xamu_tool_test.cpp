@@ -15,6 +15,7 @@
 #include "support/peak_memory.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
+#include "support/test_publishers.h"
 
 namespace xamu {
 namespace {
@@ -50,6 +51,54 @@ void ExpectUsageError(const CommandResult& r, const std::string& fragment) {
   EXPECT_TRUE(r.err.starts_with("xamu-tool: ")) << r.err;
   EXPECT_NE(r.err.find(fragment), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
+}
+
+// What support asks of a program file: who signed it, its key pin, and whether an
+// installation would take it.
+TEST(XamuTool, VerifySaysWhoSignedAProgramAndWhetherAnInstallationTakesIt) {
+  const testing::TestPublishers publishers;
+  ASSERT_TRUE(publishers.Ready()) << publishers.Error();
+  testing::TempDir dir;
+  const std::string program = dir.File("program.exe");
+  WriteFile(program, testing::SmallWindowsProgram());
+  ASSERT_EQ(publishers.Sign(program, 'A', dir.File("A.exe")), "");
+  const std::string a = publishers.Pin('A');
+  const std::string b = publishers.Pin('B');
+
+  const CommandResult alone = Tool({"verify", dir.File("A.exe")});
+  ExpectOutput(alone, "file: " + dir.File("A.exe") +
+                          "\nsignature: valid\nsigner: Publisher A\npin: " + a + "\n");
+  const CommandResult unsigned_ = Tool({"verify", program});
+  EXPECT_EQ(unsigned_.exit_code, 1);
+  EXPECT_EQ(unsigned_.out, "file: " + program + "\nsignature: none (no signature)\n");
+
+  struct Case {
+    std::string pins;
+    int exit_code;
+    std::string last_line;
+  };
+  const Case cases[] = {
+      {a, 0, "verdict: installed"},
+      {b + ", " + a, 0, "verdict: installed"},
+      {b, 1,
+       "verdict: refused, not signed by the pinned publisher (signed by Publisher A, whose key " +
+           a + " is not pinned)"},
+      {"", 0, "verdict: installed, as nothing is pinned"},
+  };
+  const std::string install = dir.File("install");
+  std::filesystem::create_directory(install);
+  for (const Case& c : cases) {
+    {
+      std::ofstream(dir.File("install/XAMUwebIP.ini"))
+          << "[XAMUWIN]\nFirmantesProgramas=" << c.pins << "\n";
+    }
+    const CommandResult r = Tool({"verify", dir.File("A.exe"), install});
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.pins << r.err;
+    EXPECT_TRUE(r.out.ends_with(c.last_line + "\n")) << c.pins << "\n" << r.out;
+    if (!c.pins.empty()) {
+      EXPECT_NE(r.out.find("from FirmantesProgramas in XAMUwebIP.ini"), std::string::npos) << r.out;
+    }
+  }
 }
 
 TEST(XamuTool, VsEncodeWritesEachKindOfValue) {

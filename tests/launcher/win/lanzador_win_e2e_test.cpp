@@ -22,6 +22,7 @@
 #include "support/no_system_proxy.h"
 #include "support/service_process.h"
 #include "support/temp_dir.h"
+#include "support/test_publishers.h"
 #include "support/window_driver_win.h"
 #include "support/wine_paths_win.h"
 
@@ -492,6 +493,48 @@ TEST_F(LauncherWinE2E, AnUnattendedRunStopsAtTheUserDataForm) {
   EXPECT_NE(log.find("] unattended: user data form would wait for an answer"), std::string::npos)
       << log;
   EXPECT_NE(log.find("] exit 3\n"), std::string::npos) << log;
+}
+
+// A launcher its vendor signed pins its own signer when its settings pin nobody: the
+// synchronization then stages a program only when that publisher signed it too. An unattended
+// run, so that the refusal's notice ends it with its text.
+TEST_F(LauncherWinE2E, ASignedLauncherWithNoPinRefusesAnotherPublishersProgram) {
+  const testing::TestPublishers publishers;
+  ASSERT_TRUE(publishers.Ready()) << publishers.Error();
+  const fs::path launcher = install_ / "LauncherXamuWEB.exe";
+  ASSERT_EQ(publishers.Sign(Utf8(launcher), 'A', Utf8(install_ / "signed.exe")), "");
+  fs::remove(launcher);
+  fs::rename(install_ / "signed.exe", launcher);
+  // Nothing to offer; XamuReportes.exe comes with the synchronization's answer.
+  std::string sesion =
+      Contents(PathOf(std::string(XAMU_SERVICE_SAMPLE_CONTENT) + "-unattended") / "sesion.ini");
+  sesion.replace(sesion.find("Sincronizacion="), 15, "Sincronizacion=XamuReportes.exe");
+  std::ofstream(content_ / "sesion.ini", std::ios::binary) << sesion;
+  const fs::path program = dir_.Path() / "program.exe";
+  std::ofstream(program, std::ios::binary)
+      .write(reinterpret_cast<const char*>(testing::SmallWindowsProgram().data()),
+             static_cast<std::streamsize>(testing::SmallWindowsProgram().size()));
+  for (const char publisher : {'B', 'A'}) {
+    fs::remove(content_ / "programas" / "XamuReportes.exe");
+    ASSERT_EQ(publishers.Sign(Utf8(program), publisher,
+                              Utf8(content_ / "programas" / "XamuReportes.exe")),
+              "");
+    const CommandResult r = Launch("", {"XAMU_UNATTENDED=1"})->Wait(kLimit);
+    if (publisher == 'B') {
+      EXPECT_EQ(r.exit_code, 3) << r.err;
+      EXPECT_NE(r.err.find("XamuReportes.exe: not signed by the pinned publisher (signed by "
+                           "Publisher B, whose key " +
+                           publishers.Pin('B') + " is not pinned)"),
+                std::string::npos)
+          << r.err;
+      EXPECT_FALSE(fs::exists(install_ / "XamuReportes.exe"));
+      EXPECT_NE(RunLog().find("refused"), std::string::npos);
+    } else {
+      EXPECT_EQ(r.exit_code, 0) << r.err;
+      EXPECT_EQ(Contents(install_ / "XamuReportes.exe"),
+                Contents(content_ / "programas" / "XamuReportes.exe"));
+    }
+  }
 }
 
 // While a slow service opens the session, the main window takes its messages: Windows calls
