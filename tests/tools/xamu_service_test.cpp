@@ -755,6 +755,7 @@ TEST_F(XamuToolSync, DoctorChecksAnInstallationAndGoesOnPastEachFailure) {
       std::string("ok       folder: "),
       "ok       write access: the launcher and the synchronization can write in every folder "
       "they use\n",
+      "ok       publishers: none pinned: program files are installed unchecked\n",
       "ok       service host: 127.0.0.1 resolves\n",
       "/Programas/xamu-doctor-no-such-file.txt answered 404\n",
       "ok       synchronization service: ",
@@ -770,6 +771,12 @@ TEST_F(XamuToolSync, DoctorChecksAnInstallationAndGoesOnPastEachFailure) {
   // Of the services only an operation that none has was asked for, which changes nothing.
   EXPECT_EQ(CountLines(Log(), "POST") - posts_before, 2u) << Log();
   EXPECT_EQ(CountLines(Log(), "XamuDoctorNoOperation"), 2u) << Log();
+  const testing::CommandResult pinned =
+      doctor(install_.Path(), "FirmantesProgramas=" + std::string(64, 'A') + "\n", wine.string());
+  EXPECT_NE(pinned.out.find("ok       publishers: " + std::string(64, 'a') +
+                            ", from FirmantesProgramas in XAMUwebIP.ini\n"),
+            std::string::npos)
+      << pinned.out;
 
   const struct {
     const char* name;
