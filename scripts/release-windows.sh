@@ -136,7 +136,8 @@ if [[ -n ${XAMU_SIGN_CERT:-} || -n ${XAMU_SIGN_KEY:-} ]]; then
       ${XAMU_SIGN_TIMESTAMP:+-ts "$XAMU_SIGN_TIMESTAMP"} \
       -in "$staging/$program" -out "$staging/$program.signed" >/dev/null
     mv "$staging/$program.signed" "$staging/$program"
-    osslsigncode verify -in "$staging/$program" | grep -m1 'Subject:' || true
+    echo "signed $program: $(osslsigncode verify -in "$staging/$program" 2>/dev/null |
+      sed -n 's/^[[:space:]]*Subject: //p' | head -1)"
   done
   touch -d "@$epoch" "$staging"/*
 fi
