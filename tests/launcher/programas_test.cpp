@@ -155,42 +155,21 @@ TEST_F(ColocarPrograma_, ADateTheFileCannotKeepIsNotInPlace) {
 TEST_F(ColocarPrograma_, AProgramImageIsPlacedOnlyWhenThePinnedPublisherSignedIt) {
   const testing::TestPublishers publishers;
   ASSERT_TRUE(publishers.Ready()) << publishers.Error();
-  const std::string program = dir_.File("program.exe");
-  testing::WriteFile(program, testing::SmallWindowsProgram());
-  for (const char p : {'A', 'B'}) {
-    ASSERT_EQ(publishers.Sign(program, p, dir_.File(std::string(1, p) + ".exe")), "");
-  }
-  TipoArregloByte altered = testing::ReadFile(dir_.File("A.exe"));
-  altered[0x201] ^= 1;
-  const std::string a = publishers.Pin('A');
-  const std::string b = publishers.Pin('B');
-  struct Case {
-    const char* what;
-    TipoArregloByte bytes;
-    std::string pins;  // FirmantesProgramas
-    bool placed;
-  };
-  const Case cases[] = {
-      {"signed by the pinned publisher", testing::ReadFile(dir_.File("A.exe")), a, true},
-      {"signed by another", testing::ReadFile(dir_.File("B.exe")), a, false},
-      {"unsigned", testing::SmallWindowsProgram(), a, false},
-      {"signed, then one byte altered", altered, a, false},
-      {"the pinned key second in a list", testing::ReadFile(dir_.File("A.exe")), b + ", " + a,
-       true},
-      {"nothing pinned", testing::ReadFile(dir_.File("B.exe")), "", true},
-      {"not a program image", {'d', 'l', 'l'}, a, true},
-  };
-  for (const Case& c : cases) {
+  const testing::SignedPrograms programs = publishers.Programs();
+  ASSERT_EQ(programs.error, "");
+  std::vector<testing::PinCase> cases = publishers.Cases(programs);
+  cases.push_back({"not a program image", {'d', 'l', 'l'}, publishers.Pin('A'), true});
+  for (const testing::PinCase& c : cases) {
     const std::string path = ruta_ + "XamuWEB.exe";
     if (fs::exists(path)) fs::permissions(path, fs::perms::owner_all);
     testing::WriteFile(path, {'o', 'l', 'd'});
     publishers_ = PinnedPublishers(c.pins, "");
     MemoryStream buffer = Compressed(c.bytes);
     const platform::Outcome colocado = Colocar(buffer, {"XamuWEB.exe", fecha_});
-    EXPECT_EQ(static_cast<bool>(colocado), c.placed) << c.what << ": " << colocado.Described();
+    EXPECT_EQ(static_cast<bool>(colocado), c.admitted) << c.what << ": " << colocado.Described();
     const TipoArregloByte old = {'o', 'l', 'd'};
-    EXPECT_EQ(testing::ReadFile(path), c.placed ? c.bytes : old) << c.what;
-    if (!c.placed) {
+    EXPECT_EQ(testing::ReadFile(path), c.admitted ? c.bytes : old) << c.what;
+    if (!c.admitted) {
       EXPECT_EQ(colocado.Kind(), "ESignatureError") << c.what;
       EXPECT_TRUE(colocado.Reason().starts_with("not signed by the pinned publisher"))
           << c.what << ": " << colocado.Reason();

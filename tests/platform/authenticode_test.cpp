@@ -14,16 +14,14 @@ using Verdict = AuthenticodeSignature::Verdict;
 TEST(Authenticode, SaysWhoSignedAndWhetherTheFileIsWhatWasSigned) {
   const testing::TestPublishers publishers;
   ASSERT_TRUE(publishers.Ready()) << publishers.Error();
+  const testing::SignedPrograms programs = publishers.Programs();
+  ASSERT_EQ(programs.error, "");
   testing::TempDir dir;
-  const std::string program = dir.File("program.exe");
-  testing::WriteFile(program, testing::SmallWindowsProgram());
-  for (const char p : {'A', 'B'}) {
-    ASSERT_EQ(publishers.Sign(program, p, dir.File(std::string(1, p) + ".exe")), "");
-  }
-  TipoArregloByte altered = testing::ReadFile(dir.File("A.exe"));
-  altered[0x201] ^= 1;  // one byte of the code
-  testing::WriteFile(dir.File("altered.exe"), altered);
-  TipoArregloByte cut = testing::ReadFile(dir.File("A.exe"));
+  testing::WriteFile(dir.File("program.exe"), programs.unsigned_program);
+  testing::WriteFile(dir.File("A.exe"), programs.by_a);
+  testing::WriteFile(dir.File("B.exe"), programs.by_b);
+  testing::WriteFile(dir.File("altered.exe"), programs.altered);
+  TipoArregloByte cut = programs.by_a;
   cut.resize(cut.size() - 100);  // into the signature
   testing::WriteFile(dir.File("cut.exe"), cut);
   testing::WriteFile(dir.File("text.exe"), {'n', 'o', 't', ' ', 'M', 'Z'});

@@ -1,5 +1,6 @@
 #include "support/test_publishers.h"
 
+#include "support/files.h"
 #include "support/host_shell.h"
 
 namespace xamu::testing {
@@ -109,6 +110,38 @@ std::string TestPublishers::Sign(const std::string& program, char publisher,
                    Quoted(key + ".key") + " -n 'Xamu test' -in " + Quoted(HostPath(program)) +
                    " -out " + Quoted(HostPath(signed_program)) + " >/dev/null");
   return signed_.exit_code == 0 ? "" : "osslsigncode failed: " + signed_.err + signed_.out;
+}
+
+SignedPrograms TestPublishers::Programs() const {
+  SignedPrograms programs{.unsigned_program = SmallWindowsProgram(),
+                          .by_a = {},
+                          .by_b = {},
+                          .altered = {},
+                          .error = {}};
+  const TempDir dir;
+  WriteFile(dir.File("program.exe"), programs.unsigned_program);
+  for (const char p : {'A', 'B'}) {
+    programs.error = Sign(dir.File("program.exe"), p, dir.File(std::string(1, p) + ".exe"));
+    if (!programs.error.empty()) return programs;
+  }
+  programs.by_a = ReadFile(dir.File("A.exe"));
+  programs.by_b = ReadFile(dir.File("B.exe"));
+  programs.altered = programs.by_a;
+  programs.altered[0x201] ^= 1;  // the code's second byte
+  return programs;
+}
+
+std::vector<PinCase> TestPublishers::Cases(const SignedPrograms& programs) const {
+  const std::string& a = Pin('A');
+  const std::string& b = Pin('B');
+  return {
+      {"signed by the pinned publisher", programs.by_a, a, true},
+      {"signed by another", programs.by_b, a, false},
+      {"unsigned", programs.unsigned_program, a, false},
+      {"signed, then one byte altered", programs.altered, a, false},
+      {"the pinned key second in a list", programs.by_a, b + ", " + a, true},
+      {"nothing pinned", programs.by_b, "", true},
+  };
 }
 
 }  // namespace xamu::testing

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "encoding/memory_stream.h"
 #include "support/temp_dir.h"
@@ -13,6 +14,24 @@ namespace xamu::testing {
 
 // A small Windows program image: its headers and one section of code that only returns.
 TipoArregloByte SmallWindowsProgram();
+
+// The small program as the tests' cases want it.
+struct SignedPrograms {
+  TipoArregloByte unsigned_program;
+  TipoArregloByte by_a;     // signed by publisher A
+  TipoArregloByte by_b;     // signed by publisher B
+  TipoArregloByte altered;  // signed by A, then one byte of its code changed
+  std::string error;        // why they could not be made, else empty
+};
+
+// One case of the rule: a program's bytes, the FirmantesProgramas in force, and whether the
+// program is to be installed.
+struct PinCase {
+  const char* what;
+  TipoArregloByte bytes;
+  std::string pins;
+  bool admitted;
+};
 
 class TestPublishers {
  public:
@@ -27,6 +46,11 @@ class TestPublishers {
   // system); osslsigncode's error text when it fails, else empty.
   std::string Sign(const std::string& program, char publisher,
                    const std::string& signed_program) const;
+  // SmallWindowsProgram unsigned, signed by each, and altered after its signing.
+  SignedPrograms Programs() const;
+  // The cases every way in is held to: the pinned publisher, another, unsigned, altered, the
+  // pinned key second in a list, and nothing pinned.
+  std::vector<PinCase> Cases(const SignedPrograms& programs) const;
 
  private:
   TempDir dir_;

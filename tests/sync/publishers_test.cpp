@@ -16,34 +16,10 @@ using testing::Entry;
 TEST(PinnedPublishers, AnAnswerWhoseProgramAnotherSignedInstallsNoneOfItsProgramFiles) {
   const testing::TestPublishers publishers;
   ASSERT_TRUE(publishers.Ready()) << publishers.Error();
-  testing::TempDir signing;
-  const std::string program = signing.File("program.exe");
-  testing::WriteFile(program, testing::SmallWindowsProgram());
-  for (const char p : {'A', 'B'}) {
-    ASSERT_EQ(publishers.Sign(program, p, signing.File(std::string(1, p) + ".exe")), "");
-  }
-  TipoArregloByte altered = testing::ReadFile(signing.File("A.exe"));
-  altered[0x201] ^= 1;
-  const TipoArregloByte by_a = testing::ReadFile(signing.File("A.exe"));
-  const TipoArregloByte by_b = testing::ReadFile(signing.File("B.exe"));
-  const std::string a = publishers.Pin('A');
-  const std::string b = publishers.Pin('B');
-  struct Case {
-    const char* what;
-    TipoArregloByte bytes;
-    std::string pins;  // FirmantesProgramas
-    bool installed;
-  };
-  const Case cases[] = {
-      {"signed by the pinned publisher", by_a, a, true},
-      {"signed by another", by_b, a, false},
-      {"unsigned", testing::SmallWindowsProgram(), a, false},
-      {"signed, then one byte altered", altered, a, false},
-      {"the pinned key second in a list", by_a, b + "," + a, true},
-      {"nothing pinned", by_b, "", true},
-  };
+  const testing::SignedPrograms programs = publishers.Programs();
+  ASSERT_EQ(programs.error, "");
   const TipoArregloByte old = {'o', 'l', 'd'};
-  for (const Case& c : cases) {
+  for (const testing::PinCase& c : publishers.Cases(programs)) {
     testing::Installation in;
     testing::WholeAnswerService service;
     testing::WriteFile(in.Path("XamuWEB.exe").string(), old);
@@ -56,11 +32,11 @@ TEST(PinnedPublishers, AnAnswerWhoseProgramAnotherSignedInstallsNoneOfItsProgram
     TipoArregloByte cds;
     EstadoSincronizacion estado;
     EjecutarSincronizacion(std::move(trabajo), cds, estado);
-    EXPECT_EQ(testing::ReadFile(in.Path("XamuWEB.exe").string()), c.installed ? c.bytes : old)
+    EXPECT_EQ(testing::ReadFile(in.Path("XamuWEB.exe").string()), c.admitted ? c.bytes : old)
         << c.what;
-    EXPECT_EQ(in.Exists("Comp/XamuGraficos.dll"), c.installed) << c.what;
-    EXPECT_EQ(service.confirmations, c.installed ? 1 : 0) << c.what;
-    if (c.installed) {
+    EXPECT_EQ(in.Exists("Comp/XamuGraficos.dll"), c.admitted) << c.what;
+    EXPECT_EQ(service.confirmations, c.admitted ? 1 : 0) << c.what;
+    if (c.admitted) {
       EXPECT_TRUE(in.ui.avisos.empty()) << c.what;
       continue;
     }
