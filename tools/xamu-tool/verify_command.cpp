@@ -38,9 +38,9 @@ PinnedPublishers InstallationPublishers(const std::string& ruta,
 
 void Verify(const std::string& file, const std::optional<std::string>& folder) {
   const platform::AuthenticodeSignature s = platform::ReadAuthenticodeSignature(file);
-  std::printf("file: %s\nsignature: %s%s\n", file.c_str(), Described(s.verdict),
-              s.reason.empty() || s.verdict == Verdict::kNoImage ? ""
-                                                                  : (" (" + s.reason + ")").c_str());
+  std::printf(
+      "file: %s\nsignature: %s%s\n", file.c_str(), Described(s.verdict),
+      s.reason.empty() || s.verdict == Verdict::kNoImage ? "" : (" (" + s.reason + ")").c_str());
   if (s.verdict == Verdict::kValid) {
     std::printf("signer: %s\npin: %s\n", s.signer.c_str(), s.pin.c_str());
   }
@@ -49,8 +49,8 @@ void Verify(const std::string& file, const std::optional<std::string>& folder) {
     return;
   }
   const std::string ruta = ApplicationFolder(*folder);
-  const platform::IniFile ini = platform::IniFile::Load(FindSettingsSources(ruta).settings_file,
-                                                        platform::RealFileSystem());
+  const platform::IniFile ini =
+      platform::IniFile::Load(FindSettingsSources(ruta).settings_file, platform::RealFileSystem());
   PinnedPublishers publishers =
       InstallationPublishers(ruta, ini.ReadString("XAMUWIN", kClaveFirmantes, ""));
   if (publishers.Pins().empty()) {
