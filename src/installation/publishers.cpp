@@ -40,6 +40,11 @@ const std::vector<std::string>& PinnedPublishers::Pins() {
   return pins_;
 }
 
+bool PinnedPublishers::Checking() {
+  Resolve();
+  return !pins_.empty() || unusable_setting_;
+}
+
 const std::string& PinnedPublishers::Source() {
   Resolve();
   return source_;
@@ -53,8 +58,20 @@ void PinnedPublishers::Resolve() {
     source_ = std::string(kClaveFirmantes) + " in XAMUwebIP.ini";
     return;
   }
+  // A setting that meant to pin (a pin mistyped, in another form) does not fall back to
+  // pinning nothing.
+  if (!platform::TrimWhitespace(setting_).empty()) {
+    unusable_setting_ = true;
+    source_ = std::string(kClaveFirmantes) + " in XAMUwebIP.ini, which names no valid key";
+    platform::LogLine(source_ + ": every Windows program is refused");
+    return;
+  }
   if (launcher_.empty()) return;
   const platform::AuthenticodeSignature own = platform::ReadAuthenticodeSignature(launcher_);
+  if (own.verdict == Verdict::kInvalid) {
+    platform::LogLine("the launcher's own signature does not hold (" + own.reason +
+                      "): nothing is pinned");
+  }
   if (own.verdict != Verdict::kValid) return;
   pins_ = {own.pin};
   source_ = "the launcher's own signature (" + own.signer + ")";
@@ -62,9 +79,11 @@ void PinnedPublishers::Resolve() {
 
 platform::Outcome AdmitProgramFile(const std::string& path, PinnedPublishers& publishers) {
   const platform::AuthenticodeSignature s = platform::ReadAuthenticodeSignature(path);
-  if (s.verdict == Verdict::kNoImage || publishers.Pins().empty()) return platform::Outcome();
+  if (s.verdict == Verdict::kNoImage || !publishers.Checking()) return platform::Outcome();
   std::string why;
-  if (s.verdict != Verdict::kValid) {
+  if (publishers.Pins().empty()) {
+    why = publishers.Source();
+  } else if (s.verdict != Verdict::kValid) {
     why = s.reason;
   } else if (std::ranges::find(publishers.Pins(), s.pin) == publishers.Pins().end()) {
     why = "signed by " + s.signer + ", whose key " + s.pin + " is not pinned";

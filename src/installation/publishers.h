@@ -31,6 +31,9 @@ class PinnedPublishers {
   PinnedPublishers(std::string FirmantesProgramas, std::string launcher);
 
   const std::vector<std::string>& Pins();
+  // Whether program images are checked: some key is pinned, or the setting names keys none of
+  // which is valid, which refuses every image rather than none.
+  bool Checking();
   // Where the pins come from, for doctor and the log; empty when nothing is pinned.
   const std::string& Source();
 
@@ -42,6 +45,7 @@ class PinnedPublishers {
   bool resolved_ = false;
   std::vector<std::string> pins_;
   std::string source_;
+  bool unusable_setting_ = false;
 };
 
 // Whether the program file at `path` may be installed. A refusal has the kind

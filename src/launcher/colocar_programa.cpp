@@ -15,7 +15,7 @@ platform::Outcome Admit(std::span<const std::uint8_t> bytes, const DownloadDesti
                         const std::string& nombre, PinnedPublishers& publishers,
                         platform::FileSystem& archivos) {
   const bool imagen = bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z';
-  if (!imagen || publishers.Pins().empty()) return platform::Outcome();
+  if (!imagen || !publishers.Checking()) return platform::Outcome();
   const std::optional<std::string> prueba =
       FileInFolder(destino.carpeta, "." + nombre + platform::kTempFileMark + "verify");
   if (!prueba) return platform::Outcome::OfKind("", "a name that would leave its folder");

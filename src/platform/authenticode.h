@@ -11,10 +11,11 @@ namespace xamu::platform {
 
 struct AuthenticodeSignature {
   enum class Verdict {
-    kNoImage,   // not a Windows program image
-    kUnsigned,  // an image without a signature
-    kInvalid,   // a signature that does not hold: the file changed since, or it is malformed
-    kValid,     // the file is what its signer signed
+    kNoImage,     // not a Windows program image
+    kUnreadable,  // a file that cannot be read, which may be an image
+    kUnsigned,    // an image without a signature
+    kInvalid,     // a signature that does not hold: the file changed since, or it is malformed
+    kValid,       // the file is what its signer signed
   };
   Verdict verdict = Verdict::kNoImage;
   std::string signer;  // the signer certificate's common name, when valid
@@ -23,8 +24,7 @@ struct AuthenticodeSignature {
   std::string reason;  // why it is not valid
 };
 
-// The signature of the file at `path`, an untrusted file from the network; a file that
-// cannot be read is no image.
+// The signature of the file at `path`, an untrusted file from the network.
 AuthenticodeSignature ReadAuthenticodeSignature(const std::string& path);
 
 }  // namespace xamu::platform

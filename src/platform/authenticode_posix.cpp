@@ -1,11 +1,13 @@
 #include "platform/authenticode.h"
 
 #include <openssl/asn1.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/objects.h>
 #include <openssl/pkcs7.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -28,7 +30,12 @@ using Verdict = AuthenticodeSignature::Verdict;
 constexpr std::uint16_t kPe32 = 0x10B;
 constexpr std::uint16_t kPe32Plus = 0x20B;
 constexpr std::uint16_t kPkcs7SignedData = 0x0002;
+constexpr std::uint16_t kCertificateRevision = 0x0200;
 constexpr const char* kSpcIndirectData = "1.3.6.1.4.1.311.2.1.4";
+constexpr const char* kSpcPeImageData = "1.3.6.1.4.1.311.2.1.15";
+// A signature's certificate table holds a few kilobytes; a larger one is refused before any
+// length of it reaches an int.
+constexpr std::size_t kLargestTable = 4u << 20;
 
 template <typename T, void (*Free)(T*)>
 struct Deleter {
@@ -83,26 +90,32 @@ std::optional<Layout> ReadLayout(Bytes file, std::string& reason) {
   if (!table || !size) return std::nullopt;
   layout.table = *table;
   layout.table_size = *size;
+  // The table is outside the digest: it must end the file, so that nothing unsigned can
+  // follow the signed bytes or hide in a table made larger.
   if (layout.table_size != 0 &&
       (layout.table < layout.certificate_entry + 8 || layout.table > file.size() ||
-       file.size() - layout.table < layout.table_size)) {
-    reason = "a certificate table outside the file";
+       file.size() - layout.table != layout.table_size || layout.table_size > kLargestTable)) {
+    reason = "a certificate table that does not end the file, or is too large";
     return std::nullopt;
   }
   return layout;
 }
 
-// The DER of the first PKCS #7 signed data in the certificate table.
+// The DER of the one PKCS #7 signed data that the certificate table holds; none when the table
+// holds anything else (another entry, or bytes that are not padding).
 std::optional<Bytes> SignedData(Bytes file, const Layout& layout) {
-  Bytes rest = file.subspan(layout.table, layout.table_size);
-  while (rest.size() >= 8) {
-    const std::uint32_t length = *Read(rest, 0, 4);
-    const std::uint32_t type = *Read(rest, 6, 2);
-    if (length < 8 || length > rest.size()) return std::nullopt;
-    if (type == kPkcs7SignedData) return rest.subspan(8, length - 8);
-    rest = rest.subspan(std::min<std::size_t>(rest.size(), (std::size_t{length} + 7) / 8 * 8));
+  const Bytes table = file.subspan(layout.table, layout.table_size);
+  const std::optional<std::uint32_t> length = Read(table, 0, 4);
+  const std::optional<std::uint32_t> revision = Read(table, 4, 2);
+  const std::optional<std::uint32_t> type = Read(table, 6, 2);
+  if (!length || *length < 8 || *length > table.size() || revision != kCertificateRevision ||
+      type != kPkcs7SignedData || (std::size_t{*length} + 7) / 8 * 8 != table.size()) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  for (std::size_t i = *length; i < table.size(); ++i) {
+    if (table[i] != 0) return std::nullopt;
+  }
+  return table.subspan(8, *length - 8);
 }
 
 // The image's digest by `md`: the whole file but CheckSum, the certificate table's entry and
@@ -161,7 +174,16 @@ AuthenticodeSignature Invalid(std::string reason) {
 AuthenticodeSignature Check(Bytes file, const Layout& layout, Bytes der) {
   const unsigned char* p = der.data();
   const Pkcs7 p7(d2i_PKCS7(nullptr, &p, static_cast<long>(der.size())));
-  if (!p7 || !PKCS7_type_is_signed(p7.get())) return Invalid("no PKCS #7 signed data");
+  // A signed data without its content parses too.
+  if (!p7 || !PKCS7_type_is_signed(p7.get()) || p7->d.sign == nullptr) {
+    return Invalid("no PKCS #7 signed data");
+  }
+  // What follows the DER in its entry is padding to 8 bytes, and nothing else.
+  const std::size_t used = static_cast<std::size_t>(p - der.data());
+  if (der.size() - used >= 8 || std::any_of(der.begin() + static_cast<std::ptrdiff_t>(used),
+                                            der.end(), [](std::uint8_t b) { return b != 0; })) {
+    return Invalid("bytes after the signature");
+  }
   PKCS7* inner = p7->d.sign->contents;
   char type[64] = {};
   if (inner == nullptr || OBJ_obj2txt(type, sizeof type, inner->type, 1) <= 0 ||
@@ -180,19 +202,35 @@ AuthenticodeSignature Check(Bytes file, const Layout& layout, Bytes der) {
   const std::optional<Bytes> digest_info = NextValue(rest);
   const std::optional<Bytes> digest_parts =
       digest_info ? ContentsOctets(*digest_info) : std::nullopt;
-  if (!description || !digest_parts) return Invalid("malformed Authenticode content");
+  if (!description || !digest_parts || !rest.empty()) {
+    return Invalid("malformed Authenticode content");
+  }
+  // The description says that a PE image was signed.
+  std::optional<Bytes> description_parts = ContentsOctets(*description);
+  const std::optional<Bytes> kind =
+      description_parts ? NextValue(*description_parts) : std::nullopt;
+  const unsigned char* k = kind ? kind->data() : nullptr;
+  std::unique_ptr<ASN1_OBJECT, Deleter<ASN1_OBJECT, ASN1_OBJECT_free>> kind_object(
+      kind ? d2i_ASN1_OBJECT(nullptr, &k, static_cast<long>(kind->size())) : nullptr);
+  char kind_text[64] = {};
+  if (!kind_object || OBJ_obj2txt(kind_text, sizeof kind_text, kind_object.get(), 1) <= 0 ||
+      std::strcmp(kind_text, kSpcPeImageData) != 0) {
+    return Invalid("not the signature of a PE image");
+  }
   Bytes parts = *digest_parts;
   const std::optional<Bytes> algorithm_der = NextValue(parts);
   const std::optional<Bytes> signed_digest_der = NextValue(parts);
   if (!algorithm_der || !signed_digest_der) return Invalid("malformed Authenticode digest");
   const unsigned char* a = algorithm_der->data();
   const Algorithm algorithm(d2i_X509_ALGOR(nullptr, &a, static_cast<long>(algorithm_der->size())));
-  const EVP_MD* md = algorithm ? EVP_get_digestbyobj(algorithm->algorithm) : nullptr;
+  // SHA-256, or SHA-1 of older signatures: no weaker digest stands for the file.
+  const int nid = algorithm ? OBJ_obj2nid(algorithm->algorithm) : NID_undef;
+  const EVP_MD* md = nid == NID_sha256 ? EVP_sha256() : nid == NID_sha1 ? EVP_sha1() : nullptr;
   const unsigned char* d = signed_digest_der->data();
   std::unique_ptr<ASN1_OCTET_STRING, Deleter<ASN1_OCTET_STRING, ASN1_OCTET_STRING_free>>
       signed_digest(
           d2i_ASN1_OCTET_STRING(nullptr, &d, static_cast<long>(signed_digest_der->size())));
-  if (md == nullptr || !signed_digest) return Invalid("an unknown digest algorithm");
+  if (md == nullptr || !signed_digest) return Invalid("a digest other than SHA-256 or SHA-1");
   const std::vector<std::uint8_t> actual = ImageDigest(file, layout, md);
   const Bytes expected(ASN1_STRING_get0_data(signed_digest.get()),
                        static_cast<std::size_t>(ASN1_STRING_length(signed_digest.get())));
@@ -227,7 +265,17 @@ AuthenticodeSignature Check(Bytes file, const Layout& layout, Bytes der) {
 
 AuthenticodeSignature ReadAuthenticodeSignature(const std::string& path) {
   const std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(path);
-  if (!bytes || bytes->size() < 2 || (*bytes)[0] != 'M' || (*bytes)[1] != 'Z') return {};
+  if (!bytes) {
+    return {.verdict = Verdict::kUnreadable, .signer = {}, .pin = {}, .reason = "cannot be read"};
+  }
+  if (bytes->size() < 2 || (*bytes)[0] != 'M' || (*bytes)[1] != 'Z') return {};
+  // libcrypto's errors stay in the thread's queue, where later TLS code would find them.
+  struct ClearErrors {
+    ClearErrors() = default;
+    ClearErrors(const ClearErrors&) = delete;
+    ClearErrors& operator=(const ClearErrors&) = delete;
+    ~ClearErrors() { ERR_clear_error(); }
+  } clear_errors;
   const Bytes file(*bytes);
   std::string reason;
   const std::optional<Layout> layout = ReadLayout(file, reason);

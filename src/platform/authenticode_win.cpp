@@ -21,11 +21,27 @@ namespace {
 
 using Verdict = AuthenticodeSignature::Verdict;
 
-// Results that speak only of the chain or the dates: the pin stands in for them.
+// Results that speak only of the certificates' chain, dates or uses: the pin stands in for
+// them. (The code-signing use is not asked for either: the key is what is pinned.)
 bool OnlyTheChain(LONG result) {
   return result == CERT_E_UNTRUSTEDROOT || result == CERT_E_CHAINING || result == CERT_E_EXPIRED ||
-         result == CERT_E_UNTRUSTEDTESTROOT || result == TRUST_E_CERT_SIGNATURE ||
-         result == CERT_E_WRONG_USAGE || result == CERT_E_REVOCATION_FAILURE;
+         result == CERT_E_UNTRUSTEDTESTROOT || result == CERT_E_WRONG_USAGE ||
+         result == CERT_E_PURPOSE || result == CERT_E_VALIDITYPERIODNESTING ||
+         result == CERT_E_CRITICAL || result == TRUST_E_BASIC_CONSTRAINTS;
+}
+
+// Whether the steps up to the signature's own check passed: a result of the chain is taken
+// only then, whatever code the system chose to report.
+bool SignatureStepsPassed(const CRYPT_PROVIDER_DATA& provider) {
+  if (provider.padwTrustStepErrors == nullptr ||
+      provider.cdwTrustStepErrors <= TRUSTERROR_STEP_FINAL_SIGPROV) {
+    return false;
+  }
+  for (const DWORD step : {TRUSTERROR_STEP_FINAL_WVTINIT, TRUSTERROR_STEP_FINAL_OBJPROV,
+                           TRUSTERROR_STEP_FINAL_SIGPROV}) {
+    if (provider.padwTrustStepErrors[step] != 0) return false;
+  }
+  return true;
 }
 
 // The SHA-256 of the certificate's SubjectPublicKeyInfo, as DER, in hex.
@@ -59,7 +75,10 @@ std::string NameOf(PCCERT_CONTEXT certificate) {
 AuthenticodeSignature ReadAuthenticodeSignature(const std::string& path) {
   // Only an image is asked about: WinVerifyTrust also reads signatures of other kinds.
   const std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(path);
-  if (!bytes || bytes->size() < 2 || (*bytes)[0] != 'M' || (*bytes)[1] != 'Z') return {};
+  if (!bytes) {
+    return {.verdict = Verdict::kUnreadable, .signer = {}, .pin = {}, .reason = "cannot be read"};
+  }
+  if (bytes->size() < 2 || (*bytes)[0] != 'M' || (*bytes)[1] != 'Z') return {};
 
   const std::wstring wide = SystemPath(path);
   WINTRUST_FILE_INFO file{};
@@ -84,7 +103,11 @@ AuthenticodeSignature ReadAuthenticodeSignature(const std::string& path) {
     signature.verdict = Verdict::kInvalid;
     signature.reason = Outcome::FromSystemError(static_cast<int>(result)).Reason();
     if (result == TRUST_E_BAD_DIGEST) signature.reason = "the file is not what was signed";
-  } else if (CRYPT_PROVIDER_DATA* provider = WTHelperProvDataFromStateData(data.hWVTStateData)) {
+  } else if (CRYPT_PROVIDER_DATA* provider = WTHelperProvDataFromStateData(data.hWVTStateData);
+             provider == nullptr || (result != ERROR_SUCCESS && !SignatureStepsPassed(*provider))) {
+    signature.verdict = Verdict::kInvalid;
+    signature.reason = "the signature does not verify";
+  } else {
     CRYPT_PROVIDER_SGNR* signer = WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0);
     if (signer != nullptr && signer->csCertChain > 0 && signer->pasCertChain != nullptr &&
         signer->pasCertChain[0].pCert != nullptr) {

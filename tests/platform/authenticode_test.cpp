@@ -21,6 +21,9 @@ TEST(Authenticode, SaysWhoSignedAndWhetherTheFileIsWhatWasSigned) {
   testing::WriteFile(dir.File("A.exe"), programs.by_a);
   testing::WriteFile(dir.File("B.exe"), programs.by_b);
   testing::WriteFile(dir.File("altered.exe"), programs.altered);
+  TipoArregloByte trailing = programs.by_a;
+  trailing.insert(trailing.end(), {'M', 'Z', 0, 0, 0, 0, 0, 0});  // after the signed bytes
+  testing::WriteFile(dir.File("trailing.exe"), trailing);
   TipoArregloByte cut = programs.by_a;
   cut.resize(cut.size() - 100);  // into the signature
   testing::WriteFile(dir.File("cut.exe"), cut);
@@ -38,8 +41,9 @@ TEST(Authenticode, SaysWhoSignedAndWhetherTheFileIsWhatWasSigned) {
       {"program.exe", Verdict::kUnsigned, "", ""},
       {"altered.exe", Verdict::kInvalid, "", ""},
       {"cut.exe", Verdict::kInvalid, "", ""},
+      {"trailing.exe", Verdict::kInvalid, "", ""},
       {"text.exe", Verdict::kNoImage, "", ""},
-      {"missing.exe", Verdict::kNoImage, "", ""},
+      {"missing.exe", Verdict::kUnreadable, "", ""},
   };
   for (const Case& c : cases) {
     const AuthenticodeSignature s = ReadAuthenticodeSignature(dir.File(c.file));

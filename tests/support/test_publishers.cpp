@@ -141,6 +141,7 @@ std::vector<PinCase> TestPublishers::Cases(const SignedPrograms& programs) const
       {"signed, then one byte altered", programs.altered, a, false},
       {"the pinned key second in a list", programs.by_a, b + ", " + a, true},
       {"nothing pinned", programs.by_b, "", true},
+      {"a setting that names no valid key", programs.by_a, "sha256:" + a, false},
   };
 }
 

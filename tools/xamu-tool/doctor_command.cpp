@@ -311,10 +311,11 @@ void Doctor(const std::string& folder) {
   }
   if (settings) {
     PinnedPublishers publishers = InstallationPublishers(ruta, settings->FirmantesProgramas);
-    checks.Report(Result::kOk, "publishers",
-                  publishers.Pins().empty()
-                      ? std::string("none pinned: program files are installed unchecked")
-                      : Listed(publishers.Pins()) + ", from " + publishers.Source());
+    checks.Report(
+        Result::kOk, "publishers",
+        !publishers.Checking() ? std::string("none pinned: program files are installed unchecked")
+        : publishers.Pins().empty() ? publishers.Source() + ": every Windows program is refused"
+                                    : Listed(publishers.Pins()) + ", from " + publishers.Source());
   }
 
   if (!is_folder) {

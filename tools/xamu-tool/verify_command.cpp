@@ -18,6 +18,8 @@ const char* Described(Verdict verdict) {
   switch (verdict) {
     case Verdict::kNoImage:
       return "none: not a Windows program image";
+    case Verdict::kUnreadable:
+      return "unknown: the file cannot be read";
     case Verdict::kUnsigned:
       return "none";
     case Verdict::kInvalid:
@@ -53,7 +55,7 @@ void Verify(const std::string& file, const std::optional<std::string>& folder) {
       platform::IniFile::Load(FindSettingsSources(ruta).settings_file, platform::RealFileSystem());
   PinnedPublishers publishers =
       InstallationPublishers(ruta, ini.ReadString("XAMUWIN", kClaveFirmantes, ""));
-  if (publishers.Pins().empty()) {
+  if (!publishers.Checking()) {
     std::printf("pinned: none\nverdict: installed, as nothing is pinned\n");
     return;
   }
