@@ -16,26 +16,18 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/pe_signature_layout.h"
 #include "platform/sha256.h"
 
-// No library reads the Authenticode layout of a PE image for us (osslsigncode is a program,
-// not a library), so the few offsets below are read by hand, each checked against the file's
-// size first; the cryptography is libcrypto's.
+// The layout of the image is read by pe_signature_layout.h; the cryptography is libcrypto's.
 namespace xamu::platform {
 namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 using Verdict = AuthenticodeSignature::Verdict;
 
-constexpr std::uint16_t kPe32 = 0x10B;
-constexpr std::uint16_t kPe32Plus = 0x20B;
-constexpr std::uint16_t kPkcs7SignedData = 0x0002;
-constexpr std::uint16_t kCertificateRevision = 0x0200;
 constexpr const char* kSpcIndirectData = "1.3.6.1.4.1.311.2.1.4";
 constexpr const char* kSpcPeImageData = "1.3.6.1.4.1.311.2.1.15";
-// A signature's certificate table holds a few kilobytes; a larger one is refused before any
-// length of it reaches an int.
-constexpr std::size_t kLargestTable = 4u << 20;
 
 template <typename T, void (*Free)(T*)>
 struct Deleter {
@@ -51,76 +43,10 @@ void FreeSigners(STACK_OF(X509) * signers) {
 }
 using Signers = std::unique_ptr<STACK_OF(X509), Deleter<STACK_OF(X509), FreeSigners>>;
 
-std::optional<std::uint32_t> Read(Bytes file, std::size_t at, std::size_t size) {
-  if (at > file.size() || file.size() - at < size) return std::nullopt;
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < size; ++i) value |= std::uint32_t{file[at + i]} << (8 * i);
-  return value;
-}
-
-// Where the parts that the file's digest leaves out lie.
-struct Layout {
-  std::size_t checksum = 0;           // offset of CheckSum, 4 bytes
-  std::size_t certificate_entry = 0;  // offset of the certificate table's directory entry, 8
-  std::size_t table = 0;              // the table's file offset
-  std::size_t table_size = 0;
-};
-
-// Fails with the reason when the image is malformed; an image without a table has size 0.
-std::optional<Layout> ReadLayout(Bytes file, std::string& reason) {
-  reason = "a malformed image header";
-  const std::optional<std::uint32_t> pe = Read(file, 0x3C, 4);
-  if (!pe || Read(file, *pe, 4) != 0x00004550u) return std::nullopt;  // "PE\0\0"
-  const std::size_t optional_header = std::size_t{*pe} + 4 + 20;
-  const std::optional<std::uint32_t> optional_size = Read(file, std::size_t{*pe} + 4 + 16, 2);
-  const std::optional<std::uint32_t> magic = Read(file, optional_header, 2);
-  if (!optional_size || !magic || (*magic != kPe32 && *magic != kPe32Plus)) return std::nullopt;
-  const bool plus = *magic == kPe32Plus;
-  const std::optional<std::uint32_t> directories =
-      Read(file, optional_header + (plus ? 108 : 92), 4);
-  Layout layout;
-  layout.checksum = optional_header + 64;
-  layout.certificate_entry = optional_header + (plus ? 144 : 128);
-  if (!directories || *directories < 5 ||
-      layout.certificate_entry + 8 > optional_header + *optional_size) {
-    return std::nullopt;
-  }
-  const std::optional<std::uint32_t> table = Read(file, layout.certificate_entry, 4);
-  const std::optional<std::uint32_t> size = Read(file, layout.certificate_entry + 4, 4);
-  if (!table || !size) return std::nullopt;
-  layout.table = *table;
-  layout.table_size = *size;
-  // The table is outside the digest: it must end the file, so that nothing unsigned can
-  // follow the signed bytes or hide in a table made larger.
-  if (layout.table_size != 0 &&
-      (layout.table < layout.certificate_entry + 8 || layout.table > file.size() ||
-       file.size() - layout.table != layout.table_size || layout.table_size > kLargestTable)) {
-    reason = "a certificate table that does not end the file, or is too large";
-    return std::nullopt;
-  }
-  return layout;
-}
-
-// The DER of the one PKCS #7 signed data that the certificate table holds; none when the table
-// holds anything else (another entry, or bytes that are not padding).
-std::optional<Bytes> SignedData(Bytes file, const Layout& layout) {
-  const Bytes table = file.subspan(layout.table, layout.table_size);
-  const std::optional<std::uint32_t> length = Read(table, 0, 4);
-  const std::optional<std::uint32_t> revision = Read(table, 4, 2);
-  const std::optional<std::uint32_t> type = Read(table, 6, 2);
-  if (!length || *length < 8 || *length > table.size() || revision != kCertificateRevision ||
-      type != kPkcs7SignedData || (std::size_t{*length} + 7) / 8 * 8 != table.size()) {
-    return std::nullopt;
-  }
-  for (std::size_t i = *length; i < table.size(); ++i) {
-    if (table[i] != 0) return std::nullopt;
-  }
-  return table.subspan(8, *length - 8);
-}
-
 // The image's digest by `md`: the whole file but CheckSum, the certificate table's entry and
 // the table itself.
-std::vector<std::uint8_t> ImageDigest(Bytes file, const Layout& layout, const EVP_MD* md) {
+std::vector<std::uint8_t> ImageDigest(Bytes file, const PeSignatureLayout& layout,
+                                      const EVP_MD* md) {
   const Digest context(EVP_MD_CTX_new());
   std::vector<std::uint8_t> digest(EVP_MAX_MD_SIZE);
   unsigned length = 0;
@@ -171,7 +97,7 @@ AuthenticodeSignature Invalid(std::string reason) {
 }
 
 // The signature of one PKCS #7 signed data against the image.
-AuthenticodeSignature Check(Bytes file, const Layout& layout, Bytes der) {
+AuthenticodeSignature Check(Bytes file, const PeSignatureLayout& layout, Bytes der) {
   const unsigned char* p = der.data();
   const Pkcs7 p7(d2i_PKCS7(nullptr, &p, static_cast<long>(der.size())));
   // A signed data without its content parses too.
@@ -278,12 +204,12 @@ AuthenticodeSignature ReadAuthenticodeSignature(const std::string& path) {
   } clear_errors;
   const Bytes file(*bytes);
   std::string reason;
-  const std::optional<Layout> layout = ReadLayout(file, reason);
+  const std::optional<PeSignatureLayout> layout = ReadPeSignatureLayout(file, reason);
   if (!layout) return Invalid(reason);
   if (layout->table_size == 0) {
     return {.verdict = Verdict::kUnsigned, .signer = {}, .pin = {}, .reason = "no signature"};
   }
-  const std::optional<Bytes> der = SignedData(file, *layout);
+  const std::optional<Bytes> der = SoleSignedData(file, *layout);
   if (!der) return Invalid("no PKCS #7 signature in its certificate table");
   return Check(file, *layout, *der);
 }

@@ -12,6 +12,7 @@
 #include "platform/authenticode.h"
 #include "platform/files.h"
 #include "platform/outcome.h"
+#include "platform/pe_signature_layout.h"
 #include "platform/sha256.h"
 #include "platform/system_path_win.h"
 #include "platform/wide_text_win.h"
@@ -79,6 +80,20 @@ AuthenticodeSignature ReadAuthenticodeSignature(const std::string& path) {
     return {.verdict = Verdict::kUnreadable, .signer = {}, .pin = {}, .reason = "cannot be read"};
   }
   if (bytes->size() < 2 || (*bytes)[0] != 'M' || (*bytes)[1] != 'Z') return {};
+  // The layout is held to what the Linux check asks of it, stricter than the system, which
+  // takes bytes after the signature unless told otherwise.
+  std::string malformed;
+  const std::optional<PeSignatureLayout> layout = ReadPeSignatureLayout(*bytes, malformed);
+  if (!layout) return {.verdict = Verdict::kInvalid, .signer = {}, .pin = {}, .reason = malformed};
+  if (layout->table_size == 0) {
+    return {.verdict = Verdict::kUnsigned, .signer = {}, .pin = {}, .reason = "no signature"};
+  }
+  if (!SoleSignedData(*bytes, *layout)) {
+    return {.verdict = Verdict::kInvalid,
+            .signer = {},
+            .pin = {},
+            .reason = "a certificate table that holds more than one signature"};
+  }
 
   const std::wstring wide = SystemPath(path);
   WINTRUST_FILE_INFO file{};
