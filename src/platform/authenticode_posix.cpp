@@ -190,11 +190,8 @@ AuthenticodeSignature Check(Bytes file, const PeSignatureLayout& layout, Bytes d
 }  // namespace
 
 AuthenticodeSignature ReadAuthenticodeSignature(const std::string& path) {
-  const std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(path);
-  if (!bytes) {
-    return {.verdict = Verdict::kUnreadable, .signer = {}, .pin = {}, .reason = "cannot be read"};
-  }
-  if (bytes->size() < 2 || (*bytes)[0] != 'M' || (*bytes)[1] != 'Z') return {};
+  SignedImage image;
+  if (std::optional<AuthenticodeSignature> settled = ReadSignedImage(path, image)) return *settled;
   // libcrypto's errors stay in the thread's queue, where later TLS code would find them.
   struct ClearErrors {
     ClearErrors() = default;
@@ -202,16 +199,7 @@ AuthenticodeSignature ReadAuthenticodeSignature(const std::string& path) {
     ClearErrors& operator=(const ClearErrors&) = delete;
     ~ClearErrors() { ERR_clear_error(); }
   } clear_errors;
-  const Bytes file(*bytes);
-  std::string reason;
-  const std::optional<PeSignatureLayout> layout = ReadPeSignatureLayout(file, reason);
-  if (!layout) return Invalid(reason);
-  if (layout->table_size == 0) {
-    return {.verdict = Verdict::kUnsigned, .signer = {}, .pin = {}, .reason = "no signature"};
-  }
-  const std::optional<Bytes> der = SoleSignedData(file, *layout);
-  if (!der) return Invalid("no PKCS #7 signature in its certificate table");
-  return Check(file, *layout, *der);
+  return Check(image.bytes, image.layout, image.der);
 }
 
 }  // namespace xamu::platform

@@ -74,26 +74,11 @@ std::string NameOf(PCCERT_CONTEXT certificate) {
 }  // namespace
 
 AuthenticodeSignature ReadAuthenticodeSignature(const std::string& path) {
-  // Only an image is asked about: WinVerifyTrust also reads signatures of other kinds.
-  const std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(path);
-  if (!bytes) {
-    return {.verdict = Verdict::kUnreadable, .signer = {}, .pin = {}, .reason = "cannot be read"};
-  }
-  if (bytes->size() < 2 || (*bytes)[0] != 'M' || (*bytes)[1] != 'Z') return {};
-  // The layout is held to what the Linux check asks of it, stricter than the system, which
+  // Only an image is asked about (WinVerifyTrust also reads signatures of other kinds), and
+  // its layout is held to what the Linux check asks of it: stricter than the system, which
   // takes bytes after the signature unless told otherwise.
-  std::string malformed;
-  const std::optional<PeSignatureLayout> layout = ReadPeSignatureLayout(*bytes, malformed);
-  if (!layout) return {.verdict = Verdict::kInvalid, .signer = {}, .pin = {}, .reason = malformed};
-  if (layout->table_size == 0) {
-    return {.verdict = Verdict::kUnsigned, .signer = {}, .pin = {}, .reason = "no signature"};
-  }
-  if (!SoleSignedData(*bytes, *layout)) {
-    return {.verdict = Verdict::kInvalid,
-            .signer = {},
-            .pin = {},
-            .reason = "a certificate table that holds more than one signature"};
-  }
+  SignedImage image;
+  if (std::optional<AuthenticodeSignature> settled = ReadSignedImage(path, image)) return *settled;
 
   const std::wstring wide = SystemPath(path);
   WINTRUST_FILE_INFO file{};

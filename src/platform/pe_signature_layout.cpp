@@ -1,5 +1,9 @@
 #include "platform/pe_signature_layout.h"
 
+#include <utility>
+
+#include "platform/files.h"
+
 namespace xamu::platform {
 namespace {
 
@@ -69,6 +73,30 @@ std::optional<Bytes> SoleSignedData(Bytes file, const PeSignatureLayout& layout)
     if (table[i] != 0) return std::nullopt;
   }
   return table.subspan(8, *length - 8);
+}
+
+std::optional<AuthenticodeSignature> ReadSignedImage(const std::string& path, SignedImage& image) {
+  using Verdict = AuthenticodeSignature::Verdict;
+  const auto verdict = [](Verdict v, std::string reason) {
+    return AuthenticodeSignature{
+        .verdict = v, .signer = {}, .pin = {}, .reason = std::move(reason)};
+  };
+  std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(path);
+  if (!bytes) return verdict(Verdict::kUnreadable, "cannot be read");
+  if (bytes->size() < 2 || (*bytes)[0] != 'M' || (*bytes)[1] != 'Z') {
+    return verdict(Verdict::kNoImage, "");
+  }
+  image.bytes = std::move(*bytes);
+  std::string reason;
+  const std::optional<PeSignatureLayout> layout = ReadPeSignatureLayout(image.bytes, reason);
+  if (!layout) return verdict(Verdict::kInvalid, reason);
+  if (layout->table_size == 0) return verdict(Verdict::kUnsigned, "no signature");
+  const std::optional<Bytes> der = SoleSignedData(image.bytes, *layout);
+  if (!der)
+    return verdict(Verdict::kInvalid, "a certificate table that holds more than one signature");
+  image.layout = *layout;
+  image.der = *der;
+  return std::nullopt;
 }
 
 }  // namespace xamu::platform

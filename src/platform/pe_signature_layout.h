@@ -5,6 +5,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
+
+#include "platform/authenticode.h"
 
 // Where a Windows program image keeps its Authenticode signature, read from an untrusted file
 // by both systems' checks before any cryptography: no library reads this layout for us
@@ -30,5 +33,17 @@ std::optional<PeSignatureLayout> ReadPeSignatureLayout(std::span<const std::uint
 // table holds anything else: another entry, or bytes that are not padding.
 std::optional<std::span<const std::uint8_t>> SoleSignedData(std::span<const std::uint8_t> file,
                                                             const PeSignatureLayout& layout);
+
+// A file whose one signature is for the cryptography to judge: its bytes, their layout and the
+// DER of the signature.
+struct SignedImage {
+  std::vector<std::uint8_t> bytes;
+  PeSignatureLayout layout;
+  std::span<const std::uint8_t> der;  // within `bytes`
+};
+
+// Reads the file at `path` into `image`; the verdict instead when the layout alone gives it
+// (a file that cannot be read, no image, a malformed one, an unsigned one).
+std::optional<AuthenticodeSignature> ReadSignedImage(const std::string& path, SignedImage& image);
 
 }  // namespace xamu::platform
