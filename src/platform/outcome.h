@@ -9,8 +9,8 @@ namespace xamu::platform {
 // success, or a failure with its kind (the name of the error it stands for, "EInOutError"
 // for what the system refused; none when a check refused), its text ("Permission denied"),
 // the system's error number where there is one, and what it is about (a file or folder),
-// where the caller needs that apart from the text. The errors the specification raises and
-// its in-out codes stay as they are.
+// where the caller needs that apart from the text. The system's own error classes and its
+// in-out codes, which callers and peers read, stay as they are.
 class [[nodiscard]] Outcome {
  public:
   Outcome() = default;  // success
