@@ -1,6 +1,5 @@
 #include "installation/staged_set.h"
 
-#include <cstdint>
 #include <vector>
 
 #include "installation/layout.h"

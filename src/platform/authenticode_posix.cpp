@@ -15,7 +15,6 @@
 #include <span>
 #include <vector>
 
-#include "platform/files.h"
 #include "platform/pe_signature_layout.h"
 #include "platform/sha256.h"
 

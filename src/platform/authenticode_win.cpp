@@ -7,10 +7,8 @@
 #include <cstdint>
 #include <exception>
 #include <span>
-#include <vector>
 
 #include "platform/authenticode.h"
-#include "platform/files.h"
 #include "platform/outcome.h"
 #include "platform/pe_signature_layout.h"
 #include "platform/sha256.h"
