@@ -36,6 +36,7 @@ platform::Outcome InstalarPreparados(const std::string& RutaAplicacion,
   }
   bool lanzador_visto = false;
   bool configuracion_vista = false;
+  bool instalado = false;  // a staged file was installed and deleted
   for (const platform::FolderEntry& entry : archivos.ListFolder(work1, "*.*")) {
     const platform::FileAttributes& a = entry.attributes;
     if (a.directory || a.hidden || a.system) continue;
@@ -67,13 +68,15 @@ platform::Outcome InstalarPreparados(const std::string& RutaAplicacion,
     }
     (void)archivos.DeleteFile(work1 + nombre);
     if (archivos.FileExists(work1 + nombre)) return Failed(textos.NoBorraLauncher, nombre);
+    instalado = true;
   }
   if (configuracion_vista && !lanzador_visto &&
       !InstalarConfiguracionPreparada(RutaAplicacion, archivos)) {
     return Failed(textos.NoCopiaLauncher, kArchivoConfiguracion);
   }
-  // Not checked: a deletion that a power cut takes back installs the same file again.
-  (void)Flushed(work1, archivos);
+  // Not checked: a deletion that a power cut takes back installs the same file again. A start
+  // with nothing installed has nothing to flush.
+  if (instalado) (void)Flushed(work1, archivos);
   return platform::Outcome();
 }
 

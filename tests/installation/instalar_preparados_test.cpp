@@ -82,6 +82,16 @@ TEST_F(Staged, EachFileGoesWhereItsNameSays) {
       << "no Work1: nothing to do";
 }
 
+// Each installed file's folder is on the disk before its staged copy goes; a start with
+// nothing staged touches the disk not at all.
+TEST_F(Staged, FoldersAreFlushedOnlyWhenSomethingWasInstalled) {
+  EXPECT_EQ(Install(), "");
+  EXPECT_EQ(files_.Calls(Call::kFlushFolder), 0);
+  Stage("A.dll");
+  EXPECT_EQ(Install(), "");
+  EXPECT_EQ(files_.Calls(Call::kFlushFolder), 2) << "Comp after the copy, Work1 at the end";
+}
+
 TEST_F(Staged, ProgramsEndReadOnlyAndAReadOnlyOneIsReplaced) {
   testing::WriteFile(dir_.File("XamuWEB.exe"), {'o', 'l', 'd'});
   fs::permissions(dir_.Path() / "XamuWEB.exe", fs::perms::owner_read);
